@@ -1,0 +1,30 @@
+# Two commands do everything: `make run` and `make test` (see README.md).
+BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: run test setup build build-asan unit-asan clean
+
+run: build
+	scripts/run $(BUILD_DIR)
+
+test: build build-asan
+	cd $(BUILD_DIR) && xvfb-run -a ctest --output-on-failure --timeout 300
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ctest --output-on-failure --timeout 600
+
+setup:
+	scripts/setup
+
+build: setup
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The unit tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Leak detection is off: Qt keeps process-lifetime allocations (plugin loaders,
+# the event dispatcher, font caches) that LeakSanitizer would report as leaks.
+build-asan: setup
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DPULSEPANEL_SANITIZE=ON -DPULSEPANEL_UNIT_ONLY=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -1,0 +1,10 @@
+#include "platform/Version.h"
+
+namespace platform {
+
+QString ApplicationVersion()
+{
+    return QStringLiteral(PULSEPANEL_VERSION);
+}
+
+} // namespace platform
