@@ -33,6 +33,7 @@ function(pp_add_gtest name)
         PULSEPANEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     add_dependencies(${name} pulsegen-sim)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        NO_PRETTY_VALUES
         PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
 endfunction()
 
