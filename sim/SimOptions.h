@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Everything the command line can set.
+struct TSimOptions {
+    std::string Model = "M428";
+    std::string Brand = "LK";
+    std::string Serial = "1234";
+    std::string Firmware = "1.2.3";
+    std::string Fpga = "4.5.6";
+    std::optional<std::string> Idn;
+    std::string OutputType = "AT20";
+    bool BareClock = false;
+    int Baud = 115200;
+    std::string Link;
+    std::string Transcript;
+    int ReplyDelayMs = 0;
+    bool Silent = false;
+    bool Garbage = false;
+    int SplitBytes = 0;
+    int SplitGapMs = 0;
+    int LateMs = 0;
+    long long VanishAfter = 0; // 0: never
+    bool Help = false;
+
+    // Reads the arguments (without the program name). Empty result means
+    // success; otherwise the text says what is wrong.
+    std::string Parse(const std::vector<std::string>& arguments);
+
+    static std::string HelpText();
+};

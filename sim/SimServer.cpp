@@ -1,0 +1,291 @@
+#include "SimServer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <poll.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+// Longer lines are cut and answered as they stand, so a stream without line
+// ends cannot grow the buffer without bound.
+constexpr std::size_t MaxLineLength = 4096;
+
+// Not a number, not a keyword, with bytes outside plain text.
+const char* const GarbageReply = "#\x7F@GARBAGE\xFE!";
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream stream(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (stream >> word)
+        words.push_back(word);
+    return words;
+}
+
+bool ToNumber(const std::string& text, long long& value, long long min, long long max)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= min && value <= max;
+}
+
+} // namespace
+
+TSimServer::TSimServer(const TSimOptions& options, TSimInstrument& instrument, TSimPty& pty, TSimTranscript& transcript)
+    : FOptions(options), FInstrument(instrument), FPty(pty), FTranscript(transcript), FDelayMs(options.ReplyDelayMs),
+      FSilent(options.Silent), FGarbage(options.Garbage), FSplitBytes(options.SplitBytes),
+      FSplitGapMs(options.SplitGapMs), FLateMs(options.LateMs), FVanishRemaining(options.VanishAfter)
+{}
+
+void TSimServer::Print(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void TSimServer::Run(int stopFd)
+{
+    while (!FQuit) {
+        const TClock::time_point now = TClock::now();
+        SendDue(now);
+        if (FVanishPending && FOutput.empty())
+            Vanish();
+
+        pollfd fds[3];
+        nfds_t count = 0;
+        fds[count++] = {stopFd, POLLIN, 0};
+        const int deviceIndex = FPty.Present() ? static_cast<int>(count) : -1;
+        if (FPty.Present())
+            fds[count++] = {FPty.MasterFd(), POLLIN, 0};
+        const int controlIndex = FControlOpen ? static_cast<int>(count) : -1;
+        if (FControlOpen)
+            fds[count++] = {STDIN_FILENO, POLLIN, 0};
+
+        const int ready = poll(fds, count, PollTimeoutMs(TClock::now()));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            std::perror("pulsegen-sim: poll");
+            return;
+        }
+        if (fds[0].revents != 0)
+            return;
+        const TClock::time_point woke = TClock::now();
+        if (deviceIndex >= 0 && fds[deviceIndex].revents != 0)
+            ReadDevice(woke);
+        if (controlIndex >= 0 && fds[controlIndex].revents != 0)
+            ReadControl(woke);
+    }
+}
+
+int TSimServer::PollTimeoutMs(TClock::time_point now) const
+{
+    if (FOutput.empty())
+        return -1;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(FOutput.front().Due - now).count();
+    return static_cast<int>(std::max<long long>(0, wait));
+}
+
+void TSimServer::ReadDevice(TClock::time_point now)
+{
+    char buffer[512];
+    const ssize_t got = read(FPty.MasterFd(), buffer, sizeof buffer);
+    if (got <= 0) {
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        // The slave side is held open by us, so this does not happen in normal
+        // use; without a pause a hang-up would make poll() report it forever.
+        usleep(10000);
+        return;
+    }
+    for (ssize_t i = 0; i < got; ++i) {
+        const char c = buffer[i];
+        if (c == '\n' && FAfterCr) {
+            FAfterCr = false;
+            continue;
+        }
+        FAfterCr = c == '\r';
+        if (c == '\r' || c == '\n') {
+            OnLine(FLine, now);
+            FLine.clear();
+            if (!FPty.Present())
+                return;
+            continue;
+        }
+        FLine += c;
+        if (FLine.size() >= MaxLineLength) {
+            OnLine(FLine, now);
+            FLine.clear();
+        }
+    }
+}
+
+void TSimServer::OnLine(const std::string& line, TClock::time_point now)
+{
+    ++FLinesReceived;
+    const int speed = FPty.LineSpeed();
+    FTranscript.Record(std::chrono::duration<double, std::milli>(now.time_since_epoch()).count(), speed, line);
+    // At another line speed the generator would see only noise.
+    if (speed == FOptions.Baud) {
+        const std::string reply = FInstrument.Execute(line, now);
+        if (!FSilent)
+            QueueReply(FGarbage ? std::string(GarbageReply) : reply, now);
+    }
+    if (FVanishRemaining > 0 && --FVanishRemaining == 0)
+        FVanishPending = true;
+}
+
+void TSimServer::QueueReply(const std::string& reply, TClock::time_point now)
+{
+    const std::string bytes = reply + "\r";
+    const int delayMs = FLateMs > 0 ? FLateMs : FDelayMs;
+    FLateMs = 0;
+    TClock::time_point due = now + std::chrono::milliseconds(delayMs);
+    // Replies leave in the order of their lines.
+    if (!FOutput.empty())
+        due = std::max(due, FOutput.back().Due);
+    if (FSplitBytes <= 0) {
+        FOutput.push_back({due, bytes});
+        return;
+    }
+    for (std::size_t start = 0; start < bytes.size(); start += static_cast<std::size_t>(FSplitBytes)) {
+        FOutput.push_back({due, bytes.substr(start, static_cast<std::size_t>(FSplitBytes))});
+        due += std::chrono::milliseconds(FSplitGapMs);
+    }
+}
+
+void TSimServer::SendDue(TClock::time_point now)
+{
+    while (!FOutput.empty() && FOutput.front().Due <= now) {
+        const std::string& bytes = FOutput.front().Bytes;
+        // Like a serial line, bytes nobody takes are lost: a full buffer or a
+        // short write drops the rest rather than stalling the generator.
+        if (FPty.Present()) [[maybe_unused]]
+            const ssize_t written = write(FPty.MasterFd(), bytes.data(), bytes.size());
+        FOutput.pop_front();
+    }
+}
+
+void TSimServer::Vanish()
+{
+    FVanishPending = false;
+    FVanishRemaining = 0;
+    FOutput.clear();
+    FPty.Vanish();
+}
+
+void TSimServer::ReadControl(TClock::time_point now)
+{
+    char buffer[512];
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (got <= 0) {
+        // End of the control input is not an order to quit: scripts start the
+        // simulator with its input from /dev/null.
+        FControlOpen = false;
+        return;
+    }
+    for (ssize_t i = 0; i < got && !FQuit; ++i) {
+        if (buffer[i] == '\n') {
+            OnControl(FControlLine, now);
+            FControlLine.clear();
+        } else if (buffer[i] != '\r' && FControlLine.size() < MaxLineLength) {
+            FControlLine += buffer[i];
+        }
+    }
+}
+
+void TSimServer::OnControl(const std::string& line, TClock::time_point now)
+{
+    const std::vector<std::string> words = Words(line);
+    if (words.empty())
+        return;
+    const std::string& verb = words[0];
+    const std::size_t args = words.size() - 1;
+    long long a = 0;
+    long long b = 0;
+    const long long maxMs = 3600000;
+    const auto onOff = [&](bool& flag) {
+        if (args == 1 && (words[1] == "on" || words[1] == "off")) {
+            flag = words[1] == "on";
+            return true;
+        }
+        return false;
+    };
+    bool done = false;
+    if (verb == "run" && args == 0) {
+        FInstrument.Run(now);
+        done = true;
+    } else if (verb == "stop" && args == 0) {
+        FInstrument.Stop(now);
+        done = true;
+    } else if (verb == "count" && args == 1) {
+        std::uint64_t count = 0;
+        const std::string& text = words[1];
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+        done = error == std::errc() && end == text.data() + text.size();
+        if (done)
+            FInstrument.SetShotCount(count, now);
+    } else if (verb == "delay" && args == 1 && ToNumber(words[1], a, 0, maxMs)) {
+        FDelayMs = static_cast<int>(a);
+        done = true;
+    } else if (verb == "silent") {
+        done = onOff(FSilent);
+    } else if (verb == "garbage") {
+        done = onOff(FGarbage);
+    } else if (verb == "split" && args == 2 && ToNumber(words[1], a, 0, 1 << 20) && ToNumber(words[2], b, 0, maxMs)) {
+        FSplitBytes = static_cast<int>(a);
+        FSplitGapMs = static_cast<int>(b);
+        done = true;
+    } else if (verb == "late" && args == 1 && ToNumber(words[1], a, 0, maxMs)) {
+        FLateMs = static_cast<int>(a);
+        done = true;
+    } else if (verb == "vanish" && args == 0) {
+        Vanish();
+        done = true;
+    } else if (verb == "vanish-after" && args == 1 && ToNumber(words[1], a, 0, 1LL << 62)) {
+        FVanishRemaining = a;
+        done = true;
+    } else if (verb == "dump" && args == 0) {
+        Print(Dump(now) + "end\n");
+        return;
+    } else if (verb == "help" && args == 0) {
+        Print(TSimOptions::HelpText() + "end\n");
+        return;
+    } else if (verb == "quit" && args == 0) {
+        FQuit = true;
+        done = true;
+    }
+    Print(done ? std::string("ok\n") : "error not understood: " + line + "\n");
+}
+
+std::string TSimServer::Dump(TClock::time_point now) const
+{
+    std::string text;
+    const auto add = [&text](const std::string& name, const std::string& value) { text += name + " " + value + "\n"; };
+    const TSimModel& model = FInstrument.Model();
+    add("model", model.Model());
+    add("family", TSimModel::FamilyName(model.Family()));
+    add("channels", std::to_string(model.ChannelCount()));
+    add("idn", FInstrument.IdentityReply());
+    add("baud", std::to_string(FOptions.Baud));
+    add("line_speed", std::to_string(FPty.LineSpeed()));
+    add("present", FPty.Present() ? "1" : "0");
+    add("lines", std::to_string(FLinesReceived));
+    add("running", FInstrument.Running() ? "1" : "0");
+    add("count", std::to_string(FInstrument.ShotCount(now)));
+    add("delay", std::to_string(FDelayMs));
+    add("silent", FSilent ? "1" : "0");
+    add("garbage", FGarbage ? "1" : "0");
+    add("split", std::to_string(FSplitBytes) + " " + std::to_string(FSplitGapMs));
+    add("late", std::to_string(FLateMs));
+    add("vanish_after", std::to_string(FVanishRemaining));
+    for (const auto& [header, value] : FInstrument.Settings())
+        add(header, value);
+    return text;
+}

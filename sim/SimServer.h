@@ -1,0 +1,63 @@
+#pragma once
+
+#include "SimInstrument.h"
+#include "SimOptions.h"
+#include "SimPty.h"
+#include "SimTranscript.h"
+
+#include <chrono>
+#include <deque>
+#include <string>
+
+// The event loop: reads command lines from the pseudo-terminal and control
+// lines from standard input, and sends replies when they are due, with the
+// faults that are switched on. It waits in poll() and never spins.
+class TSimServer {
+public:
+    using TClock = std::chrono::steady_clock;
+
+    TSimServer(const TSimOptions& options, TSimInstrument& instrument, TSimPty& pty, TSimTranscript& transcript);
+
+    // Runs until "quit" or until a byte arrives on stopFd (the signal pipe).
+    void Run(int stopFd);
+
+private:
+    struct TPiece {
+        TClock::time_point Due;
+        std::string Bytes;
+    };
+
+    void ReadDevice(TClock::time_point now);
+    void OnLine(const std::string& line, TClock::time_point now);
+    void QueueReply(const std::string& reply, TClock::time_point now);
+    void SendDue(TClock::time_point now);
+    void ReadControl(TClock::time_point now);
+    void OnControl(const std::string& line, TClock::time_point now);
+    std::string Dump(TClock::time_point now) const;
+    void Vanish();
+    int PollTimeoutMs(TClock::time_point now) const;
+    static void Print(const std::string& text);
+
+    const TSimOptions& FOptions;
+    TSimInstrument& FInstrument;
+    TSimPty& FPty;
+    TSimTranscript& FTranscript;
+
+    std::string FLine;
+    bool FAfterCr = false; // an LF right after a CR belongs to the same line end
+    long long FLinesReceived = 0;
+    std::deque<TPiece> FOutput;
+
+    int FDelayMs;
+    bool FSilent;
+    bool FGarbage;
+    int FSplitBytes;
+    int FSplitGapMs;
+    int FLateMs;                // for the next reply only; 0: none
+    long long FVanishRemaining; // lines until the device disappears; 0: never
+    bool FVanishPending = false;
+
+    bool FControlOpen = true;
+    std::string FControlLine;
+    bool FQuit = false;
+};
