@@ -1,0 +1,209 @@
+#pragma once
+
+#include <QChar>
+#include <QColor>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include "model/PlusSpinModel.h"
+
+class QAbstractButton;
+class QPushButton;
+class QTimer;
+
+enum class TBorderStyle { bsNone, bsSingle };
+
+// The numeric entry control of the panel: one floating-point value shown as
+// right-aligned digits with two small spin buttons at the right edge. It works
+// on digit positions, not on free text: one position is selected, the step is
+// the base raised to that position, Up/Down and the spin buttons add or
+// subtract the step, a typed digit overwrites the selected digit.
+//
+// The digit logic lives in PlusSpinModel (widget-free); this class measures,
+// paints, and turns keys, clicks and the spin buttons into model operations.
+//
+// Naming: getters carry the property's name (Value(), Decimals()), writers are
+// Qt-style setters (setValue(), setDecimals()). A write through setValue()
+// announces a change with OnChange; SetValue() stores silently.
+class TPlusSpinEdit : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(double Value READ Value WRITE setValue NOTIFY OnChange)
+    Q_PROPERTY(double MinValue READ MinValue WRITE setMinValue)
+    Q_PROPERTY(double MaxValue READ MaxValue WRITE setMaxValue)
+    Q_PROPERTY(double Increment READ Increment WRITE setIncrement NOTIFY OnSetIncrement)
+    Q_PROPERTY(int Decimals READ Decimals WRITE setDecimals)
+    Q_PROPERTY(int LeadingDigits READ LeadingDigits WRITE setLeadingDigits)
+    Q_PROPERTY(int Base READ Base WRITE setBase)
+    Q_PROPERTY(QChar ThousandSeparator READ ThousandSeparator WRITE setThousandSeparator)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
+    Q_PROPERTY(bool TrackSpin READ TrackSpin WRITE setTrackSpin)
+    Q_PROPERTY(bool EditorEnabled READ EditorEnabled WRITE setEditorEnabled)
+    Q_PROPERTY(bool EnterRequired READ EnterRequired WRITE setEnterRequired)
+    Q_PROPERTY(QString Text READ Text)
+
+public:
+    // From pressing a spin button to its first repeat, and between later repeats.
+    static constexpr int SpinInitialDelay = 500;
+    static constexpr int SpinRepeatInterval = 150;
+
+    explicit TPlusSpinEdit(QWidget* parent = nullptr);
+    ~TPlusSpinEdit() override;
+
+    // --- properties -------------------------------------------------------
+    double Value() const;
+    void setValue(double NewValue); // clamps, stores, raises OnChange when it changed
+    qint64 IntValue() const;        // Value rounded to the nearest integer, ties to even
+    void setIntValue(qint64 NewValue);
+    double MinValue() const;
+    void setMinValue(double NewValue);
+    double MaxValue() const;
+    void setMaxValue(double NewValue);
+    double Increment() const; // the current step
+    void setIncrement(double NewValue);
+    int Decimals() const;
+    void setDecimals(int NewValue);
+    int LeadingDigits() const;
+    void setLeadingDigits(int NewValue);
+    int Base() const;
+    void setBase(int NewValue);
+    QChar ThousandSeparator() const; // as written; QChar() means no grouping
+    void setThousandSeparator(QChar NewValue);
+    bool AutoSize() const;
+    void setAutoSize(bool NewValue);
+    bool TrackSpin() const;
+    void setTrackSpin(bool NewValue);
+    bool EditorEnabled() const;
+    void setEditorEnabled(bool NewValue);
+    bool EnterRequired() const;
+    void setEnterRequired(bool NewValue);
+    TBorderStyle BorderStyle() const;
+    void setBorderStyle(TBorderStyle NewValue);
+    // The control's own enabled flag: while false it ignores keys, clicks and
+    // the spin buttons and draws grey, but the window stays enabled (Tab still
+    // reaches it) and program writes are still announced. A control disabled
+    // through Qt (e.g. by its group box) is drawn grey as well.
+    bool Enabled() const;
+    void setEnabled(bool NewValue);
+    // Background colour; an invalid colour means the palette's base colour.
+    QColor Color() const;
+    void setColor(const QColor& NewValue);
+    // The display text, placeholders ('_') included.
+    QString Text() const;
+
+    // --- operations -------------------------------------------------------
+    // Stores a value like setValue() but never raises OnChange and leaves the
+    // pending-change flag alone.
+    void SetValue(double NewValue);
+    // Sets every digit right of the selected one to zero.
+    void RightZero();
+    // Moves and sizes the control, then lays out the spin buttons.
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+
+    // --- read-only state, for the window's layout and for tests ------------
+    int IncExponent() const;
+    int FocusIndex() const;
+    QRect FocusRect() const;
+    int CapXStart() const;
+    int CapXStop() const;
+    int CapYStart() const;
+    int DigitWidth() const;
+    int DigitHeight() const;
+    bool Spinning() const;
+    bool Modified() const;
+    bool DisplayFieldsInitialized() const;
+    bool CaretVisible() const;
+    QAbstractButton* UpButton() const;
+    QAbstractButton* DownButton() const;
+    QSize sizeHint() const override;
+
+signals:
+    // The value changed (program write, key, spin button or typed digit).
+    void OnChange();
+    // The step or the selected digit position changed.
+    void OnSetIncrement();
+    // A typed digit left the text unparseable ("Not a valid number"). When
+    // nothing is connected, the control shows the message in an error box.
+    void OnError(const QString& Message);
+    // Raised before the control handles the key; a receiver may change the
+    // key or set it to 0 (a null character) to cancel it. Connect directly.
+    void OnKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    void OnKeyPress(QChar& Key);
+    void OnKeyUp(int& Key, Qt::KeyboardModifiers Shift);
+    void OnMouseDown(Qt::MouseButton Button, QPoint Pos);
+    void OnClick();
+    void OnDblClick();
+    void OnEnter();
+    void OnExit();
+
+protected:
+    // Raises OnChange.
+    virtual void NotifyChange();
+
+    bool event(QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void StepUp(QObject* Sender);
+    void StepDown(QObject* Sender);
+    void SelectDigit(int Position);
+    void UpdateDisplayFields();
+    void FormatValueText();
+
+    void MeasureFont();
+    void LayoutButtons();
+    void UpdatePixelFields();
+    void ApplyAutoSize();
+    bool ResizeForAutoSize();
+    void RepaintNow();
+    void SpinButtonMouseDown(QAbstractButton* Button);
+    void SpinButtonMouseUp();
+    void SpinTimerTick();
+    void EndSpin();
+    void TypeCharacter(QChar Key);
+    QPixmap ArrowPicture(bool Up, int G) const;
+    bool DrawsDisabled() const;
+    int BorderWidth() const;
+    QPoint ClientOrigin() const;
+    QSize ClientSize() const;
+    int TextWidth(const QString& S) const;
+    QString ShownText() const;
+
+    // Caret: a bar under the selected digit, blinking while the control has the focus.
+    void CreateCaret();
+    void DestroyCaret();
+    void ShowCaret();
+    void HideCaret();
+
+    PlusSpinModel fModel;
+    bool fAutoSize = true;
+    TBorderStyle fBorderStyle = TBorderStyle::bsSingle;
+    QColor fColor;
+    int fDigitWidth = 0;
+    int fDigitHeight = 0;
+    int fCapXStart = 0;
+    int fCapXStop = 0;
+    int fCapYStart = 0;
+    QRect fFocusRect;
+    bool fDisplayFieldsInitialized = false;
+    QPushButton* fUpButton = nullptr;
+    QPushButton* fDownButton = nullptr;
+    QAbstractButton* fSpinButton = nullptr; // the button of the spin in progress
+    QTimer* fTimer = nullptr;
+    QTimer* fCaretTimer = nullptr;
+    bool fCaretCreated = false;
+    bool fCaretShown = false;
+    bool fCaretBlinkOn = true;
+    QPixmap fBitmap;
+};
