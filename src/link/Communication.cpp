@@ -1,0 +1,238 @@
+#include "link/Communication.h"
+
+#include "link/CommLog.h"
+#include "link/LinkFlags.h"
+#include "link/TLKComPort.h"
+#include "link/TerminalEcho.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+QByteArray TrimRightControls(const QByteArray& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && static_cast<unsigned char>(text.at(end - 1)) <= 32)
+        --end;
+    return text.left(end);
+}
+
+QByteArray TrimControls(const QByteArray& text)
+{
+    qsizetype start = 0;
+    const QByteArray right = TrimRightControls(text);
+    while (start < right.size() && static_cast<unsigned char>(right.at(start)) <= 32)
+        ++start;
+    return right.mid(start);
+}
+
+} // namespace
+
+Communication::Communication(TLKComPort& port, LinkFlags& flags, CommLog& log, platform::Dialogs& dialogs)
+    : fPort(port), fFlags(flags), fLog(log), fDialogs(dialogs)
+{}
+
+bool Communication::Ending() const
+{
+    return fPort.IsShutDown();
+}
+
+void Communication::Log(const QString& line)
+{
+    if (fFlags.LoggingEnabled && !Ending())
+        fLog.WriteLine(line);
+}
+
+void Communication::Echo(const QString& text, bool reply)
+{
+    if (fTerminal == nullptr || Ending())
+        return;
+    const QString line = QStringLiteral("(") + CommLog::Now() + QStringLiteral(") ") +
+                         QString::fromLatin1(TrimRightControls(text.toLatin1()));
+    fTerminal->AppendLine(line, reply ? TerminalColour::Reply : TerminalColour::Command);
+}
+
+QString Communication::ConvertReply(const QByteArray& bytes)
+{
+    return QString::fromLatin1(TrimRightControls(bytes));
+}
+
+QString Communication::QueryValue(const QByteArray& command)
+{
+    if (Ending())
+        return QString();
+    platform::SleepMs(fPauseMs);
+    if (fPort.InUse() || Ending())
+        return QString();
+    fPort.Flush();
+    const QByteArray line = command + '?';
+    fPort.Write(line + "\r\n");
+    Log(CommLog::SentLine(CommLog::Now(), QString::fromLatin1(line)));
+    const QString reply = ConvertReply(fPort.Read());
+    if (Ending())
+        return QString();
+    Log(CommLog::ReceivedLine(CommLog::Now(), reply));
+    return reply;
+}
+
+QByteArray Communication::TypedReply(const QByteArray& command)
+{
+    QByteArray reply = QueryValue(command).toLatin1();
+    if (reply.isEmpty())
+        reply = "0";
+    return TrimControls(reply);
+}
+
+void Communication::ConversionFailed()
+{
+    Log(CommLog::ExceptionLine(CommLog::Now()));
+}
+
+bool Communication::ToInt(const QByteArray& text, qint32& value)
+{
+    bool ok = false;
+    const qint32 number = text.toInt(&ok, 10);
+    if (ok)
+        value = number;
+    return ok;
+}
+
+bool Communication::ToInt64(const QByteArray& text, qint64& value)
+{
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok, 10);
+    if (ok)
+        value = number;
+    return ok;
+}
+
+bool Communication::ToFloat(const QByteArray& text, double& value)
+{
+    // "." is the decimal separator and nothing else: a comma is no number.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
+    bool ok = false;
+    const double number = c.toDouble(QString::fromLatin1(text), &ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    value = number;
+    return true;
+}
+
+qint32 Communication::QueryInt(const QByteArray& command)
+{
+    qint32 value = 0;
+    const QByteArray reply = TypedReply(command);
+    if (Ending())
+        return 0;
+    if (!ToInt(reply, value)) {
+        ConversionFailed();
+        return 0;
+    }
+    return value;
+}
+
+qint64 Communication::QueryInt64(const QByteArray& command)
+{
+    qint64 value = 0;
+    const QByteArray reply = TypedReply(command);
+    if (Ending())
+        return 0;
+    if (!ToInt64(reply, value)) {
+        ConversionFailed();
+        return 0;
+    }
+    return value;
+}
+
+double Communication::QueryFloat(const QByteArray& command)
+{
+    double value = 0.0;
+    const QByteArray reply = TypedReply(command);
+    if (Ending())
+        return 0.0;
+    if (!ToFloat(reply, value)) {
+        ConversionFailed();
+        return 0.0;
+    }
+    return value;
+}
+
+QString Communication::SendCommand(const QByteArray& command)
+{
+    if (Ending())
+        return QString();
+    const QString text = QString::fromLatin1(command);
+    if (fFlags.CommandsDisabled) {
+        Log(CommLog::CommandDisabledLine(CommLog::Now(), text));
+        return QString();
+    }
+    platform::SleepMs(fPauseMs);
+    if (Ending())
+        return QString();
+    if (fPort.InUse()) {
+        Log(CommLog::ComportInUseLine(CommLog::Now(), text));
+        return QString();
+    }
+    fPort.Flush();
+    // The outcome of the write is not looked at: a port that cannot be opened
+    // still gets its line echoed and logged, and the read then comes back empty.
+    fPort.Write(command + "\r\n");
+    Echo(text, false);
+    Log(CommLog::SentLine(CommLog::Now(), text));
+    return ReadAndEchoReply();
+}
+
+QString Communication::ReadReply()
+{
+    if (Ending())
+        return QString();
+    const QString reply = ConvertReply(fPort.Read());
+    if (Ending())
+        return QString();
+    Log(CommLog::ReceivedLine(CommLog::Now(), reply));
+    return reply;
+}
+
+QString Communication::ReadAndEchoReply()
+{
+    const QString reply = ReadReply();
+    if (Ending())
+        return QString();
+    Echo(QString::fromLatin1(reply.toLatin1()), true);
+    return reply;
+}
+
+void Communication::HandleCommTimeout()
+{
+    if (Ending())
+        return;
+    Log(CommLog::TimeoutLine(CommLog::Now()));
+    fPort.Flush();
+    if (fHost != nullptr)
+        fHost->StopStatusTimer();
+    const platform::DialogButton answer =
+        fDialogs.MessageDlg(QStringLiteral("Communications lost. Restart?"), platform::DialogKind::Warning,
+                            {platform::DialogButton::Yes, platform::DialogButton::No, platform::DialogButton::Ignore});
+    if (Ending())
+        return;
+    switch (answer) {
+    case platform::DialogButton::Yes:
+        if (fHost != nullptr)
+            fHost->RestartApp();
+        return;
+    case platform::DialogButton::No:
+        if (fHost != nullptr)
+            fHost->ExitApp();
+        return;
+    default:
+        fPort.Flush();
+        if (fHost != nullptr)
+            fHost->StartStatusTimer();
+        return;
+    }
+}

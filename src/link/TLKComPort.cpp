@@ -1,0 +1,414 @@
+#include "link/TLKComPort.h"
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/PortDirectory.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+
+#include <algorithm>
+
+using platform::DialogButton;
+using platform::DialogKind;
+
+TLKComPort::TLKComPort(platform::PortDirectory& ports, platform::Dialogs& dialogs) : FPorts(ports), FDialogs(dialogs)
+{
+    FWakeTimer.setSingleShot(true);
+    FWakeTimer.setTimerType(Qt::PreciseTimer);
+}
+
+TLKComPort::~TLKComPort()
+{
+    Close();
+}
+
+void TLKComPort::Reopen()
+{
+    if (FHandleHeld) {
+        Close();
+        Open();
+    }
+}
+
+void TLKComPort::SetBaud(qint32 value)
+{
+    if (value == FBaudRate)
+        return;
+    FBaudRate = value;
+    Reopen();
+}
+
+void TLKComPort::SetHandshaking(THandshake value)
+{
+    if (value == FHandshake)
+        return;
+    FHandshake = value;
+    Reopen();
+}
+
+void TLKComPort::SetParity(TParity value)
+{
+    if (value == FParity)
+        return;
+    FParity = value;
+    Reopen();
+}
+
+void TLKComPort::SetPort(int value)
+{
+    if (value == FPortNumber)
+        return;
+    FPortNumber = value;
+    Reopen();
+}
+
+void TLKComPort::SetEndOfResponse(const QByteArray& value)
+{
+    FEndOfResponse = value;
+    FEndOfResponseRaw = DecodeEndOfResponse(value);
+}
+
+QByteArray TLKComPort::DecodeEndOfResponse(const QByteArray& value)
+{
+    QByteArray raw;
+    QByteArray code;
+    bool inCodes = false;
+    // One code between two '#' (or after the last one) becomes one character.
+    auto flush = [&raw, &code]() {
+        bool ok = false;
+        const int number = code.toInt(&ok, 10);
+        if (!ok || code.isEmpty() || number < 0 || number > 255 || code.startsWith('+') || code.startsWith('-'))
+            return false;
+        raw.append(static_cast<char>(number));
+        code.clear();
+        return true;
+    };
+    for (const char c : value) {
+        if (c == '#') {
+            if (inCodes && !flush())
+                return value;
+            inCodes = true;
+        } else if (inCodes) {
+            code.append(c);
+        } else {
+            raw.append(c);
+        }
+    }
+    if (inCodes && !code.isEmpty() && !flush())
+        return value;
+    return raw;
+}
+
+qint64 TLKComPort::InCount()
+{
+    if (!FHandleHeld)
+        return 0;
+    const qint64 count = FDevice.BytesWaiting();
+    if (!FDevice.IsOpen())
+        ReleaseNotifier();
+    return count;
+}
+
+bool TLKComPort::State() const
+{
+    return FHandleHeld && FDevice.IsOpen();
+}
+
+bool TLKComPort::Open()
+{
+    if (FShutDown)
+        return false;
+    if (FHandleHeld)
+        Close();
+    platform::SerialLineSettings settings;
+    settings.BaudRate = FBaudRate;
+    settings.Parity = FParity == TParity::parEven  ? platform::SerialParity::Even
+                      : FParity == TParity::parOdd ? platform::SerialParity::Odd
+                                                   : platform::SerialParity::None;
+    settings.FlowControl = FHandshake == THandshake::hsHardware ? platform::SerialFlowControl::Hardware
+                                                                : platform::SerialFlowControl::None;
+    settings.Dtr = FHandshake == THandshake::hsAssertAll;
+    settings.Rts = FHandshake == THandshake::hsAssertAll;
+    for (;;) {
+        if (FDevice.Open(FPorts.DevicePath(FPortNumber), settings)) {
+            FHandleHeld = true;
+            break;
+        }
+        if (!FShowErrors)
+            break;
+        const DialogButton answer = FDialogs.MessageDlg(
+            QStringLiteral("Error opening COM") + QString::number(FPortNumber) + QStringLiteral(": "),
+            DialogKind::Warning, {DialogButton::Abort, DialogButton::Retry});
+        if (answer != DialogButton::Retry || FShutDown)
+            break;
+    }
+    return FHandleHeld;
+}
+
+void TLKComPort::Close()
+{
+    ReleaseNotifier();
+    FDevice.Close();
+    FHandleHeld = false;
+}
+
+void TLKComPort::Shutdown()
+{
+    FShutDown = true;
+    FWakeTimer.stop();
+    Close();
+}
+
+void TLKComPort::Flush()
+{
+    if (FHandleHeld && !FShutDown)
+        FDevice.Purge();
+}
+
+bool TLKComPort::Write(const QByteArray& text)
+{
+    return WriteRaw(text.constData(), text.size());
+}
+
+bool TLKComPort::WriteRaw(const char* bytes, qint64 count)
+{
+    if (FShutDown)
+        return false;
+    if (!FHandleHeld)
+        Open();
+    if (!FHandleHeld)
+        return false;
+    const qint64 written = FDevice.Write(QByteArray(bytes, count));
+    if (!FDevice.IsOpen())
+        ReleaseNotifier();
+    return written == count;
+}
+
+bool TLKComPort::AppendWaiting(QByteArray& result)
+{
+    const qint64 count = InCount();
+    if (count <= 0)
+        return false;
+    const QByteArray piece = FDevice.ReadWaiting(count);
+    if (!FDevice.IsOpen())
+        ReleaseNotifier();
+    if (piece.isEmpty())
+        return false;
+    const qsizetype from = std::max<qsizetype>(0, result.size() - (FEndOfResponseRaw.size() - 1));
+    result.append(piece);
+    const bool complete = result.indexOf(FEndOfResponseRaw, from) >= 0;
+    if (result.size() > kReplyLimit)
+        result.remove(0, result.size() - kReplyLimit);
+    return complete;
+}
+
+QByteArray TLKComPort::Read()
+{
+    QByteArray result;
+    if (FShutDown)
+        return result;
+    if (FPortInUse) {
+        if (FShowErrors)
+            FDialogs.ShowMessage(QStringLiteral("Port is in use -- operation aborted"));
+        return result;
+    }
+    if (!FHandleHeld)
+        Open();
+    if (!FHandleHeld)
+        return result;
+    FPortInUse = true;
+
+    if (FEndOfResponseRaw.isEmpty()) {
+        const qint64 count = InCount();
+        if (count > 0)
+            result = FDevice.ReadWaiting(count);
+        FPortInUse = false;
+        return result;
+    }
+
+    qint64 deadline = platform::TickCountMs() + FResponseTime;
+    for (;;) {
+        FTimedOut = false;
+        bool complete = false;
+        for (;;) {
+            complete = AppendWaiting(result);
+            if (complete)
+                break;
+            if (platform::TickCountMs() > deadline)
+                FTimedOut = true;
+            Wait(deadline);
+            if (FTimedOut || FShutDown)
+                break;
+        }
+        if (complete || FShutDown)
+            break;
+        if (FAllowEvents && FOnTimeout)
+            FOnTimeout(this);
+        if (FShutDown || !FShowErrors)
+            break;
+        const DialogButton answer =
+            FDialogs.MessageDlg(QStringLiteral("Timeout waiting for response."), DialogKind::Warning,
+                                {DialogButton::Abort, DialogButton::Retry});
+        if (answer != DialogButton::Retry || FShutDown)
+            break;
+        deadline = platform::TickCountMs() + FResponseTime;
+    }
+    FPortInUse = false;
+    return result;
+}
+
+// Between two polls: with AllowEvents the window's events are dispatched (and
+// the wait sleeps in the event loop until bytes, an event or the deadline
+// wake it); without, the wait sleeps on the device until bytes or the deadline.
+void TLKComPort::Wait(qint64 deadline)
+{
+    if (FAllowEvents && QCoreApplication::instance() != nullptr) {
+        DispatchEventsUntil(deadline);
+        return;
+    }
+    if (FTimedOut)
+        return;
+    const qint64 left = deadline - platform::TickCountMs() + 1;
+    if (left > 0)
+        FDevice.WaitForReadable(left);
+    if (!FDevice.IsOpen())
+        ReleaseNotifier();
+}
+
+void TLKComPort::DispatchEventsUntil(qint64 deadline)
+{
+    const qint64 left = deadline - platform::TickCountMs() + 1;
+    if (FTimedOut || left <= 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    ArmNotifier();
+    FWakeTimer.start(static_cast<int>(std::min<qint64>(left, 1 << 30)));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    FWakeTimer.stop();
+    if (FNotifier)
+        FNotifier->setEnabled(false);
+}
+
+void TLKComPort::ArmNotifier()
+{
+    const qintptr handle = FDevice.IsOpen() ? FDevice.NativeHandle() : -1;
+    if (handle < 0) {
+        ReleaseNotifier();
+        return;
+    }
+    if (!FNotifier || FNotifier->socket() != handle) {
+        ReleaseNotifier();
+        FNotifier = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
+        // Waking the loop is all it is for; it stays off until the next wait so
+        // unread bytes do not wake nested event loops over and over.
+        QSocketNotifier* notifier = FNotifier.get();
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                         [notifier]() { notifier->setEnabled(false); });
+    }
+    FNotifier->setEnabled(true);
+}
+
+void TLKComPort::ReleaseNotifier()
+{
+    if (!FNotifier)
+        return;
+    FNotifier->setEnabled(false);
+    // The notifier may be the sender of the slot that runs right now.
+    FNotifier.release()->deleteLater();
+}
+
+bool TLKComPort::ReadRaw(QByteArray& buffer)
+{
+    buffer.clear();
+    if (FShutDown)
+        return false;
+    if (FPortInUse) {
+        if (FShowErrors)
+            FDialogs.ShowMessage(QStringLiteral("Port is in use -- operation aborted"));
+        return false;
+    }
+    if (!FHandleHeld)
+        Open();
+    if (!FHandleHeld)
+        return false;
+    FPortInUse = true;
+    bool ok = true;
+    const qint64 count = InCount();
+    if (count > 0) {
+        buffer = FDevice.ReadWaiting(count);
+        if (buffer.isEmpty()) {
+            ok = false;
+            FDialogs.ShowMessage(QStringLiteral("Raw read error."));
+        }
+    }
+    FPortInUse = false;
+    return ok;
+}
+
+QList<int> TLKComPort::GetValidSerialPorts() const
+{
+    QList<int> numbers;
+    for (const platform::SerialPortEntry& entry : FPorts.Entries()) {
+        if (entry.ValueName.contains(QLatin1String("Modem")))
+            continue;
+        const int number = platform::PortNumberOfData(entry.Data);
+        if (number > 0)
+            numbers.append(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QString TLKComPort::PortEntryText(int number) const
+{
+    QString text = QStringLiteral("COM") + QString::number(number);
+    // Where devices are not named COMn the operator needs the device to tell
+    // the entries apart; the number in front is what counts.
+    const QString path = FPorts.DevicePath(number);
+    if (!path.isEmpty() && !path.endsWith(text, Qt::CaseInsensitive))
+        text += QStringLiteral("  ") + path;
+    return text;
+}
+
+int TLKComPort::PortNumberOfEntry(const QString& entry)
+{
+    if (!entry.startsWith(QLatin1String("COM")))
+        return 0;
+    qsizetype end = 3;
+    while (end < entry.size() && entry.at(end).isDigit())
+        ++end;
+    bool ok = false;
+    const int number = entry.mid(3, end - 3).toInt(&ok, 10);
+    return ok ? number : 0;
+}
+
+bool TLKComPort::Pick()
+{
+    if (FShutDown)
+        return false;
+    const bool showErrors = FShowErrors;
+    const int portNumber = FPortNumber;
+    const QList<int> valid = GetValidSerialPorts();
+    if (valid.isEmpty())
+        return false;
+    FShowErrors = false;
+    QStringList entries;
+    QList<int> numbers;
+    for (const int number : valid) {
+        FPortNumber = number;
+        if (Open()) {
+            entries.append(PortEntryText(number));
+            numbers.append(number);
+        }
+    }
+    FShowErrors = showErrors;
+    FPortNumber = portNumber;
+    const int chosen = FDialogs.PickPort(entries, static_cast<int>(numbers.indexOf(FPortNumber)));
+    if (chosen < 0 || chosen >= entries.size())
+        return false;
+    FPortNumber = PortNumberOfEntry(entries.at(chosen));
+    return true;
+}

@@ -1,0 +1,78 @@
+#include "platform/ScriptedDialogs.h"
+
+namespace platform {
+
+void ScriptedDialogs::AnswerButton(DialogButton button)
+{
+    fButtons.append(button);
+}
+
+void ScriptedDialogs::AnswerPick(int entry)
+{
+    fPicks.append(entry);
+}
+
+void ScriptedDialogs::AnswerFile(const QString& fileName)
+{
+    fFiles.append(fileName);
+}
+
+void ScriptedDialogs::OnQuestion(std::function<void(const Shown&)> hook)
+{
+    fHook = std::move(hook);
+}
+
+QStringList ScriptedDialogs::Texts() const
+{
+    QStringList texts;
+    for (const Shown& shown : fShown)
+        texts.append(shown.Text);
+    return texts;
+}
+
+void ScriptedDialogs::Record(const Shown& shown)
+{
+    fShown.append(shown);
+    if (fHook)
+        fHook(shown);
+}
+
+void ScriptedDialogs::ShowMessage(const QString& text)
+{
+    Record({text, DialogKind::Plain, {DialogButton::Ok}, {}, -1});
+}
+
+DialogButton ScriptedDialogs::MessageDlg(const QString& text, DialogKind kind, const QList<DialogButton>& buttons)
+{
+    Record({text, kind, buttons, {}, -1});
+    if (!fButtons.isEmpty())
+        return fButtons.takeFirst();
+    return buttons.isEmpty() ? DialogButton::Ok : buttons.last();
+}
+
+int ScriptedDialogs::PickPort(const QStringList& entries, int selected)
+{
+    Record({QStringLiteral("Select Serial Port"),
+            DialogKind::Plain,
+            {DialogButton::Ok, DialogButton::Cancel},
+            entries,
+            selected});
+    if (fPicks.isEmpty())
+        return -1;
+    const int pick = fPicks.takeFirst();
+    return pick >= 0 && pick < entries.size() ? pick : -1;
+}
+
+QString ScriptedDialogs::OpenFileName(const QString& caption, const QString& filter)
+{
+    Record({caption + QLatin1Char('|') + filter, DialogKind::Plain, {}, {}, -1});
+    return fFiles.isEmpty() ? QString() : fFiles.takeFirst();
+}
+
+QString ScriptedDialogs::SaveFileName(const QString& caption, const QString& filter)
+{
+    Record({caption + QLatin1Char('|') + filter, DialogKind::Plain, {}, {}, -1});
+    return fFiles.isEmpty() ? QString() : fFiles.takeFirst();
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QList>
+
+#include <functional>
+
+namespace platform {
+
+// Answers modal questions from a script, for tests. Every question is
+// recorded; an answer is taken from the front of the script. With the script
+// exhausted a message box gets its last button (the way closing it answers)
+// and the picker and file dialogs count as cancelled.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString Text;
+        DialogKind Kind = DialogKind::Plain;
+        QList<DialogButton> Buttons;
+        QStringList Entries; // the picker's entries
+        int Selected = -1;   // the picker's selection when it opened
+    };
+
+    // A message-box answer, a picker answer (entry index) or a file name.
+    void AnswerButton(DialogButton button);
+    void AnswerPick(int entry);
+    void AnswerFile(const QString& fileName);
+    // Runs when a question is asked, before it is answered (for example to
+    // change the world the way the operator would while the box is open).
+    void OnQuestion(std::function<void(const Shown&)> hook);
+
+    const QList<Shown>& Questions() const { return fShown; }
+    QStringList Texts() const;
+
+    void ShowMessage(const QString& text) override;
+    DialogButton MessageDlg(const QString& text, DialogKind kind, const QList<DialogButton>& buttons) override;
+    int PickPort(const QStringList& entries, int selected) override;
+    QString OpenFileName(const QString& caption, const QString& filter) override;
+    QString SaveFileName(const QString& caption, const QString& filter) override;
+
+private:
+    void Record(const Shown& shown);
+
+    QList<DialogButton> fButtons;
+    QList<int> fPicks;
+    QStringList fFiles;
+    QList<Shown> fShown;
+    std::function<void(const Shown&)> fHook;
+};
+
+} // namespace platform

@@ -1,0 +1,300 @@
+#include "platform/SerialDevice.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+speed_t SpeedOf(qint32 baud)
+{
+    switch (baud) {
+    case 50:
+        return B50;
+    case 75:
+        return B75;
+    case 110:
+        return B110;
+    case 134:
+        return B134;
+    case 150:
+        return B150;
+    case 200:
+        return B200;
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 1800:
+        return B1800;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    case 460800:
+        return B460800;
+    case 500000:
+        return B500000;
+    case 576000:
+        return B576000;
+    case 921600:
+        return B921600;
+    case 1000000:
+        return B1000000;
+    default:
+        return B0;
+    }
+}
+
+QString ErrnoText(const char* what)
+{
+    return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
+struct SerialDevice::Impl {
+    int fd = -1;
+    bool hungUp = false;
+    QString lastError;
+
+    // The peer is gone: give the handle back so nobody polls a dead device.
+    void HangUp()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        hungUp = true;
+        lastError = QStringLiteral("device hung up");
+    }
+
+    // A zero-time poll that notices a hang-up before anyone reads.
+    bool CheckAlive()
+    {
+        if (fd < 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        const int n = ::poll(&p, 1, 0);
+        if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            HangUp();
+            return false;
+        }
+        return true;
+    }
+};
+
+SerialDevice::SerialDevice() : d(std::make_unique<Impl>()) {}
+
+SerialDevice::~SerialDevice()
+{
+    Close();
+}
+
+bool SerialDevice::Open(const QString& path, const SerialLineSettings& settings)
+{
+    Close();
+    d->hungUp = false;
+    d->lastError.clear();
+    if (path.isEmpty()) {
+        d->lastError = QStringLiteral("no device");
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        d->lastError = ErrnoText("open");
+        return false;
+    }
+    // Exclusive use: an advisory lock keeps a second program (or a second copy
+    // of this one) off the device; TIOCEXCL keeps out unprivileged openers.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        d->lastError = ErrnoText("lock");
+        ::close(fd);
+        return false;
+    }
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        d->lastError = ErrnoText("not a terminal");
+        ::close(fd);
+        return false;
+    }
+    ::ioctl(fd, TIOCEXCL);
+    d->fd = fd;
+    if (!d->CheckAlive()) {
+        d->lastError = QStringLiteral("device hung up");
+        return false;
+    }
+
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CRTSCTS | HUPCL);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    // Parity is generated on output; checking it on input stays off.
+    if (settings.Parity == SerialParity::Even)
+        tio.c_cflag |= PARENB;
+    else if (settings.Parity == SerialParity::Odd)
+        tio.c_cflag |= PARENB | PARODD;
+    tio.c_iflag &= ~static_cast<tcflag_t>(INPCK | IXON | IXOFF | IXANY);
+    if (settings.FlowControl == SerialFlowControl::Hardware)
+        tio.c_cflag |= CRTSCTS;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    const speed_t speed = SpeedOf(settings.BaudRate);
+    if (speed != B0) {
+        ::cfsetispeed(&tio, speed);
+        ::cfsetospeed(&tio, speed);
+    }
+    // Like the line settings on the generator's home platform, the outcome of
+    // writing them is not looked at.
+    ::tcsetattr(fd, TCSANOW, &tio);
+
+    // Modem lines: a pseudo-terminal has none and refuses; that is expected.
+    int lines = TIOCM_DTR;
+    ::ioctl(fd, settings.Dtr ? TIOCMBIS : TIOCMBIC, &lines);
+    if (settings.FlowControl != SerialFlowControl::Hardware) {
+        lines = TIOCM_RTS;
+        ::ioctl(fd, settings.Rts ? TIOCMBIS : TIOCMBIC, &lines);
+    }
+    return true;
+}
+
+void SerialDevice::Close()
+{
+    if (d->fd >= 0) {
+        ::close(d->fd);
+        d->fd = -1;
+    }
+    d->hungUp = false;
+}
+
+bool SerialDevice::IsOpen() const
+{
+    return d->fd >= 0;
+}
+
+bool SerialDevice::HungUp() const
+{
+    return d->hungUp;
+}
+
+QString SerialDevice::LastError() const
+{
+    return d->lastError;
+}
+
+qint64 SerialDevice::BytesWaiting()
+{
+    if (!d->CheckAlive())
+        return 0;
+    int count = 0;
+    if (::ioctl(d->fd, FIONREAD, &count) != 0)
+        return 0;
+    return count;
+}
+
+QByteArray SerialDevice::ReadWaiting(qint64 maxBytes)
+{
+    QByteArray bytes;
+    if (d->fd < 0 || maxBytes <= 0)
+        return bytes;
+    bytes.resize(maxBytes);
+    const ssize_t n = ::read(d->fd, bytes.data(), static_cast<size_t>(maxBytes));
+    if (n > 0) {
+        bytes.resize(n);
+        return bytes;
+    }
+    bytes.clear();
+    if (n == 0 || (errno != EAGAIN && errno != EINTR))
+        d->HangUp();
+    return bytes;
+}
+
+qint64 SerialDevice::Write(const QByteArray& bytes)
+{
+    if (d->fd < 0)
+        return 0;
+    // A synchronous write: wait for room in the output queue, within a bound
+    // so a stalled line cannot hang the window.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(d->fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n > 0) {
+            written += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN) {
+            if (errno == EIO)
+                d->HangUp();
+            else
+                d->lastError = ErrnoText("write");
+            break;
+        }
+        const qint64 left = 5000 - clock.elapsed();
+        if (left <= 0)
+            break;
+        pollfd p{d->fd, POLLOUT, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            d->HangUp();
+            break;
+        }
+    }
+    return written;
+}
+
+void SerialDevice::Purge()
+{
+    if (d->fd >= 0)
+        ::tcflush(d->fd, TCIOFLUSH);
+}
+
+bool SerialDevice::WaitForReadable(qint64 timeoutMs)
+{
+    if (d->fd < 0) {
+        // Nothing to watch: just let the time pass, as a silent line would.
+        if (timeoutMs > 0)
+            ::usleep(static_cast<useconds_t>(timeoutMs * 1000));
+        return false;
+    }
+    pollfd p{d->fd, POLLIN, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(qBound(qint64(0), timeoutMs, qint64(1) << 30)));
+    if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        d->HangUp();
+        return false;
+    }
+    return n > 0;
+}
+
+qintptr SerialDevice::NativeHandle() const
+{
+    return d->fd;
+}
+
+} // namespace platform
