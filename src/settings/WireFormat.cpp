@@ -1,0 +1,172 @@
+#include "settings/WireFormat.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString NonFiniteText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+// Adds one unit in the last place of a string of decimal digits; returns true
+// when the carry runs out of the front ("99" → "00", carry).
+bool IncrementDigits(QString& digits)
+{
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits.at(i) == QLatin1Char('9')) {
+            digits[i] = QLatin1Char('0');
+            continue;
+        }
+        digits[i] = QChar(digits.at(i).unicode() + 1);
+        return false;
+    }
+    return true;
+}
+
+bool AllZero(const QString& digits)
+{
+    for (QChar c : digits) {
+        if (c != QLatin1Char('0'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString FixedText(double value, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    if (!std::isfinite(value))
+        value = 0.0;
+    // QString::number always formats in the C locale.
+    QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+
+    bool roundUp = false;
+    if (fraction.size() > decimals) {
+        roundUp = fraction.at(decimals) >= QLatin1Char('5');
+        fraction.truncate(decimals);
+    } else {
+        fraction += QString(decimals - fraction.size(), QLatin1Char('0'));
+    }
+    QString digits = whole + fraction;
+    if (roundUp && IncrementDigits(digits))
+        digits.prepend(QLatin1Char('1'));
+
+    const qsizetype wholeLength = digits.size() - decimals;
+    QString out = digits.left(wholeLength);
+    if (decimals > 0)
+        out += QLatin1Char('.') + digits.mid(wholeLength);
+    if (value < 0 && !AllZero(digits))
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+QString PeriodText(double seconds)
+{
+    return FixedText(seconds, 9);
+}
+
+QString TimeText(double seconds)
+{
+    return FixedText(seconds, 11);
+}
+
+QString LevelText(double volts)
+{
+    return FixedText(volts, 2);
+}
+
+QString DecimalText(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString GeneralNumberText(double value)
+{
+    if (!std::isfinite(value))
+        return NonFiniteText(value);
+    if (value == 0.0)
+        return QStringLiteral("0");
+
+    // Fifteen significant digits, correctly rounded: "d.dddddddddddddde-07".
+    const QString scientific = QString::number(std::fabs(value), 'e', 14);
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    QString digits = scientific.left(e);
+    digits.remove(1, 1); // the point after the first digit
+    const int exponent = scientific.mid(e + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+
+    QString out;
+    if (exponent >= -4 && exponent < 15) {
+        if (exponent >= 0) {
+            const qsizetype wholeLength = exponent + 1;
+            if (digits.size() <= wholeLength) {
+                out = digits + QString(wholeLength - digits.size(), QLatin1Char('0'));
+            } else {
+                out = digits.left(wholeLength) + QLatin1Char('.') + digits.mid(wholeLength);
+            }
+        } else {
+            out = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+        }
+    } else {
+        out = digits.left(1);
+        if (digits.size() > 1)
+            out += QLatin1Char('.') + digits.mid(1);
+        out += QLatin1Char('E') + QString::number(exponent);
+    }
+    if (value < 0)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+double RoundHalfEven(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    const double below = std::floor(value);
+    const double rest = value - below;
+    if (rest < 0.5)
+        return below;
+    if (rest > 0.5)
+        return below + 1.0;
+    return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
+}
+
+quint32 RoundToUInt32(double value)
+{
+    const double rounded = RoundHalfEven(value);
+    if (std::isnan(rounded) || rounded <= 0.0)
+        return 0;
+    if (rounded >= double(std::numeric_limits<quint32>::max()))
+        return std::numeric_limits<quint32>::max();
+    return quint32(rounded);
+}
+
+qint32 RoundToInt32(double value)
+{
+    const double rounded = RoundHalfEven(value);
+    if (std::isnan(rounded))
+        return 0;
+    if (rounded <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    if (rounded >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    return qint32(rounded);
+}
+
+quint32 Low32(qint64 value)
+{
+    return quint32(quint64(value) & 0xFFFFFFFFu);
+}
