@@ -1,0 +1,138 @@
+#include "operation/Startup.h"
+
+#include "link/Communication.h"
+#include "link/LinkFlags.h"
+#include "link/TLKComPort.h"
+#include "model/UnitInfo.h"
+#include "operation/UnitDiscovery.h"
+#include "platform/ApplicationControl.h"
+#include "platform/Clock.h"
+#include "platform/CommandLine.h"
+#include "platform/Dialogs.h"
+#include "platform/KeyboardState.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace Startup {
+
+namespace {
+
+void EnterDemoMode(StartupContext& c)
+{
+    c.Dialogs.ShowMessage(QStringLiteral("Entering Demo Mode"));
+    c.Window.SetDemoMode();
+    c.Window.StopStatusTimer();
+}
+
+bool Ending(const StartupContext& c)
+{
+    return c.App.QuitRequested() || c.Port.IsShutDown();
+}
+
+// Step 3: how to connect, from the keys held at this moment. False when the
+// program ends here.
+bool Connect(StartupContext& c)
+{
+    if (c.Keyboard.IsSpaceDown()) {
+        if (!c.Port.Pick()) {
+            c.Window.ExitApp();
+            return false;
+        }
+        c.Port.Open();
+        c.Port.SetBaud(115200);
+        c.Port.SetEndOfResponse(QByteArrayLiteral("\r"));
+        c.Port.SetAllowEvents(false);
+        c.Port.SetShowErrors(false);
+        c.Port.SetResponseTime(3000);
+        return true;
+    }
+    if (c.Keyboard.IsLeftShiftDown()) {
+        EnterDemoMode(c);
+        return true;
+    }
+    if (FindUnit(c.Port, c.Comm, c.Info, c.Dialogs, c.Terminal))
+        return true;
+    const platform::DialogButton answer = c.Dialogs.MessageDlg(
+        NoDeviceText(), platform::DialogKind::Warning, {platform::DialogButton::Yes, platform::DialogButton::No});
+    if (answer == platform::DialogButton::Yes) {
+        c.Window.RestartApp();
+        return false;
+    }
+    if (c.Keyboard.IsLeftShiftDown()) {
+        EnterDemoMode(c);
+        return true;
+    }
+    c.Window.ExitApp();
+    return false;
+}
+
+} // namespace
+
+QString NoDeviceText()
+{
+    return QStringLiteral("No device found. Try to reconnect?\n\r\n\rMake sure unit is fully powered on\n\rbefore "
+                          "selecting Yes");
+}
+
+bool FormCreate(StartupContext& c)
+{
+    // One number format for every conversion between numbers and text.
+    QLocale::setDefault(QLocale::c());
+    c.Window.FillChannelControlLists();
+    if (!Connect(c) || Ending(c))
+        return false;
+    c.Port.SetResponseTime(3000);
+    c.Window.SetSessionValues(UserName(), StartStamp(QDateTime::currentDateTime()));
+    c.Window.CreateSettingsSnapshot();
+    if (platform::FindCmdLineSwitch(c.Arguments, QStringLiteral("log")))
+        c.Window.ToggleLoggingState();
+    c.Window.StartLaunchTimer();
+    c.Window.ClearRunningShown();
+    c.Port.SetAllowEvents(true);
+    c.Window.SetPulseAnimationSpeed(200);
+    return !Ending(c);
+}
+
+void RestartApp(StartupContext& c)
+{
+    // The new copy must be able to open the port.
+    c.Port.Close();
+    platform::SleepMs(500);
+    c.App.StartNewCopy();
+    // From here on this copy sends, reads and shows nothing.
+    c.Port.Shutdown();
+    c.App.Quit();
+}
+
+void ExitApp(StartupContext& c)
+{
+    c.Window.StopTaskTimer();
+    c.Window.StopStatusTimer();
+    c.Window.ReleaseSettingsSnapshot();
+    c.Port.SetAllowEvents(false);
+    c.Port.SetShowErrors(false);
+    c.Port.Close();
+    if (c.Flags.LoggingEnabled)
+        c.Window.CloseLogFile();
+    c.Flags.LoggingEnabled = false;
+    c.Port.Shutdown();
+    c.App.Quit();
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::processEvents();
+}
+
+QString UserName()
+{
+    QByteArray name = qgetenv("USERNAME");
+    if (name.isEmpty())
+        name = qgetenv("USER");
+    return QString::fromLocal8Bit(name);
+}
+
+QString StartStamp(const QDateTime& time)
+{
+    return time.toString(QStringLiteral("MM-dd-yy_HH-mm-ss"));
+}
+
+} // namespace Startup
