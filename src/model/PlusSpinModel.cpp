@@ -258,12 +258,9 @@ void PlusSpinModel::LocateSelection()
     const int G = GroupSize(fBase);
     const int E = fIncExponent;
     const int D = fDecimals;
-    // A negative text keeps its sign in front: placeholders and separators go
-    // between the sign and the leading digit, so every selectable position
-    // left of the value is a digit.
-    const int Sign = fText.startsWith(QLatin1Char('-')) ? 1 : 0;
-    QString Body = fText.mid(Sign);
-    int F = static_cast<int>(Body.size()) - E - D;
+    // A minus sign counts as the digit position left of the leading digit;
+    // positions further left are placeholders in front of it.
+    int F = static_cast<int>(fText.size()) - E - D;
     if (E >= 0 && D > 0)
         F -= 1;
     if (Grouping()) {
@@ -273,24 +270,18 @@ void PlusSpinModel::LocateSelection()
         else
             F -= E / G;
     }
-    bool Changed = false;
     if (F <= 0) {
         for (int I = F; I <= 0; ++I) {
             const bool SepHere = Grouping() && (I + E + E / G + 1) % (G + 1) == 0;
-            Body.prepend(SepHere ? fInternalThousandSep : Placeholder);
+            fText.prepend(SepHere ? fInternalThousandSep : Placeholder);
         }
         F = 1;
-        Changed = true;
     }
-    while (F > 1 && !Body.isEmpty() &&
-           (Body.at(0) == Placeholder || (Grouping() && Body.at(0) == fInternalThousandSep))) {
-        Body.remove(0, 1);
+    while (F > 1 && (fText.at(0) == Placeholder || (Grouping() && fText.at(0) == fInternalThousandSep))) {
+        fText.remove(0, 1);
         --F;
-        Changed = true;
     }
-    if (Changed)
-        fText = fText.left(Sign) + Body;
-    fFocusIndex = F + Sign;
+    fFocusIndex = F;
 }
 
 void PlusSpinModel::UpdateDisplayFields()
@@ -506,7 +497,8 @@ PlusSpinModel::TypeResult PlusSpinModel::TypeCharacter(QChar Key)
 
 void PlusSpinModel::RightZero()
 {
-    QString S = FixedText(fValue, 12, fDecimals);
+    // Twelve significant digits in base ten; other bases use their own digits.
+    QString S = fBase == 10 ? FixedText(fValue, 12, fDecimals) : FormatNumber(fValue, fDecimals, fBase, QChar());
     if (fIncExponent < 0) {
         const int N = std::max(0, fDecimals + fIncExponent);
         for (qsizetype I = std::max<qsizetype>(0, S.size() - N); I < S.size(); ++I)
@@ -521,9 +513,8 @@ void PlusSpinModel::RightZero()
         for (qsizetype I = S.size() - N; I < S.size(); ++I)
             S[I] = QLatin1Char('0');
     }
-    bool Ok = false;
-    const double X = QLocale::c().toDouble(S, &Ok);
-    WriteValue(Ok ? X : 0.0);
+    if (const std::optional<double> X = ParseDigits(S, fBase))
+        WriteValue(*X);
 }
 
 void PlusSpinModel::EndSpin()
