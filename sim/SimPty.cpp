@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -133,6 +134,14 @@ int TSimPty::LineSpeed() const
             return number;
     }
     return 0;
+}
+
+int TSimPty::UnreadByPanel() const
+{
+    int count = 0;
+    if (FSlave < 0 || ioctl(FSlave, FIONREAD, &count) != 0)
+        return 0;
+    return count;
 }
 
 void TSimPty::RemoveLink()

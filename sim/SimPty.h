@@ -23,6 +23,8 @@ public:
     bool Present() const { return FMaster >= 0; }
     // The line speed the slave side is set to now, in baud (0 when unknown).
     int LineSpeed() const;
+    // Bytes written to the panel that it has not read yet.
+    int UnreadByPanel() const;
     // The device disappears: the slave side sees a hang-up and the link goes.
     void Vanish();
 

@@ -52,8 +52,7 @@ void TSimServer::Run(int stopFd)
     while (!FQuit) {
         const TClock::time_point now = TClock::now();
         SendDue(now);
-        if (FVanishPending && FOutput.empty())
-            Vanish();
+        VanishWhenDelivered(now);
 
         pollfd fds[3];
         nfds_t count = 0;
@@ -84,8 +83,10 @@ void TSimServer::Run(int stopFd)
 
 int TSimServer::PollTimeoutMs(TClock::time_point now) const
 {
+    // Waiting for the panel to take the last reply before vanishing: look again soon.
+    const int vanishCheckMs = 10;
     if (FOutput.empty())
-        return -1;
+        return FVanishPending ? vanishCheckMs : -1;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(FOutput.front().Due - now).count();
     return static_cast<int>(std::max<long long>(0, wait));
 }
@@ -164,15 +165,31 @@ void TSimServer::SendDue(TClock::time_point now)
         const std::string& bytes = FOutput.front().Bytes;
         // Like a serial line, bytes nobody takes are lost: a full buffer or a
         // short write drops the rest rather than stalling the generator.
-        if (FPty.Present()) [[maybe_unused]]
-            const ssize_t written = write(FPty.MasterFd(), bytes.data(), bytes.size());
+        if (FPty.Present()) {
+            [[maybe_unused]] const ssize_t written = write(FPty.MasterFd(), bytes.data(), bytes.size());
+            FLastWrite = now;
+        }
         FOutput.pop_front();
     }
+}
+
+void TSimServer::VanishWhenDelivered(TClock::time_point now)
+{
+    if (!FVanishPending || !FOutput.empty())
+        return;
+    if (!FVanishDeadline)
+        FVanishDeadline = now + std::chrono::seconds(2);
+    // Written bytes reach the slave's input queue a little later, so an empty
+    // queue right after the write proves nothing.
+    const bool settled = now >= FLastWrite + std::chrono::milliseconds(100);
+    if ((settled && FPty.UnreadByPanel() == 0) || now >= *FVanishDeadline)
+        Vanish();
 }
 
 void TSimServer::Vanish()
 {
     FVanishPending = false;
+    FVanishDeadline.reset();
     FVanishRemaining = 0;
     FOutput.clear();
     FPty.Vanish();

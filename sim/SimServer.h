@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 
 // The event loop: reads command lines from the pseudo-terminal and control
@@ -35,6 +36,7 @@ private:
     void OnControl(const std::string& line, TClock::time_point now);
     std::string Dump(TClock::time_point now) const;
     void Vanish();
+    void VanishWhenDelivered(TClock::time_point now);
     int PollTimeoutMs(TClock::time_point now) const;
     static void Print(const std::string& text);
 
@@ -56,6 +58,10 @@ private:
     int FLateMs;                // for the next reply only; 0: none
     long long FVanishRemaining; // lines until the device disappears; 0: never
     bool FVanishPending = false;
+    // A hang-up discards what the panel has not read yet, so the last reply
+    // gets until this time to be taken before the device goes.
+    std::optional<TClock::time_point> FVanishDeadline;
+    TClock::time_point FLastWrite{};
 
     bool FControlOpen = true;
     std::string FControlLine;
