@@ -209,6 +209,17 @@ INSTANTIATE_TEST_SUITE_P(Families, FamilyTest,
                              return name;
                          });
 
+TEST(Simulator, ReadBackFormsCanBeChosen)
+{
+    TSimProcess sim({"--model", "V11-2", "--bare-clock", "--output-type", "L82"});
+    TPtyClient client(sim.Path(), 115200);
+    EXPECT_EQ(client.Query(":PULS0:ICL EXT25"), "ok");
+    EXPECT_EQ(client.Query(":PULS0:ICL?"), "25");
+    EXPECT_EQ(client.Query(":PULS0:ICL SYS"), "ok");
+    EXPECT_EQ(client.Query(":PULS0:ICL?"), "SYS");
+    EXPECT_EQ(client.Query(":PULS1:CAL:TYPE?"), "L82");
+}
+
 TEST(Simulator, SavedBinsRecallAndBinZeroHoldsTheDefaults)
 {
     TSimProcess sim({});
