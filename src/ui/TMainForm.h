@@ -2,9 +2,236 @@
 
 #include <QMainWindow>
 
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QMovie;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+class QWidget;
+class CommandTerminal;
+class TCheckListBox;
+class TMessageForm;
+class TPlusSpinEdit;
+
+// One control per output channel: entries 1 to 8 are channels A to H, entry 0
+// stays empty so that a channel number indexes the list directly. An entry is
+// null when the window holds no control of that name.
+template <typename T> using TChannelList = std::array<T*, 9>;
+
+// The panel's one window. It owns every control; each control's objectName is
+// its design name (ChDelayAdj3, PeriodAdj, Save12), the handlers carry the
+// names they are bound under, and the channel handlers take the channel from
+// the last character of the sending control's name.
+//
+// The controls are public members so that the parts that read the generator
+// into the window and decide the available controls reach them by name.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
 public:
+    static constexpr int ClientWidth = 622;
+    static constexpr int ClientHeight = 710;
+
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Fills the eighteen per-channel lists by looking the controls up by name.
+    // A missing name leaves an empty entry; a control of another kind under
+    // such a name throws std::logic_error.
+    void FillChannelLists();
+
+    // --- banner strip ------------------------------------------------------
+    QLabel* BlueBanner = nullptr;
+    QLabel* PulseAnimate = nullptr;
+    QMovie* PulseMovie = nullptr; // the running indicator's animation
+    QPushButton* RunStopbtn = nullptr;
+
+    // --- system settings ---------------------------------------------------
+    QGroupBox* SystemOptions = nullptr;
+    QTabWidget* SystemPageControl = nullptr;
+    QWidget* SystemPage = nullptr;
+    QWidget* AdditionalPage = nullptr;
+    QGroupBox* Systemgrp = nullptr;
+    QGroupBox* PulseModeGrp = nullptr;
+    QComboBox* SystemModeSel = nullptr;
+    QGroupBox* PeriodGrp = nullptr;
+    TPlusSpinEdit* PeriodAdj = nullptr;
+    QGroupBox* BurstCountGrp = nullptr;
+    TPlusSpinEdit* SysBurstAdj = nullptr;
+    QCheckBox* AutoStartEnbl = nullptr;
+    QGroupBox* DutyCycleGrp = nullptr;
+    QGroupBox* OnCountGrp = nullptr;
+    TPlusSpinEdit* SysDutyOnAdj = nullptr;
+    QGroupBox* OffCountGrp = nullptr;
+    TPlusSpinEdit* SysDutyOffAdj = nullptr;
+    QGroupBox* Externalgrp = nullptr;
+    QGroupBox* TriggerModeSelGrp = nullptr;
+    QComboBox* TrigModeSel = nullptr;
+    QGroupBox* ExtTrigEdgeGrp = nullptr;
+    QComboBox* TriggerEdgeSel = nullptr;
+    QGroupBox* ExtThresholdGrp = nullptr;
+    TPlusSpinEdit* TrigThresholdAdj = nullptr;
+    QGroupBox* GateModeGrp = nullptr;
+    QComboBox* GateModeSel = nullptr;
+    QGroupBox* GateLogicGrp = nullptr;
+    QComboBox* GateLogicSel = nullptr;
+    QGroupBox* GateThresholdGrp = nullptr;
+    TPlusSpinEdit* GateThresholdAdj = nullptr;
+
+    // --- additional options ------------------------------------------------
+    QGroupBox* ShotCounterGrp = nullptr;
+    QCheckBox* ShotCountEnbl = nullptr;
+    QPushButton* ClearShotCount = nullptr;
+    QLabel* ShotCountlbl = nullptr;
+    QGroupBox* ExternalInputClkGrp = nullptr;
+    QComboBox* ExternalInputClkSel = nullptr;
+    QGroupBox* ExternalOptionGrp = nullptr;
+    QComboBox* ExternalInputClkOptionSel = nullptr;
+    QGroupBox* InputClockRateGrp = nullptr;
+    TPlusSpinEdit* InputClockRateAdj = nullptr;
+    QGroupBox* InputClockLevelGrp = nullptr;
+    TPlusSpinEdit* InputClockLevelAdj = nullptr;
+    QGroupBox* ExternalOutputClkGrp = nullptr;
+    QComboBox* ExternalOutputClkSel = nullptr;
+
+    // --- channels ------------------------------------------------------------
+    QGroupBox* ChannelGrp = nullptr;
+    QTabWidget* ChPageControl = nullptr;
+
+    TChannelList<QCheckBox> ChEnablebox{};
+    TChannelList<TPlusSpinEdit> ChDelayAdj{};
+    TChannelList<TPlusSpinEdit> ChWidthAdj{};
+    TChannelList<QComboBox> ChModeSel{};
+    TChannelList<TPlusSpinEdit> ChAmplitudeAdj{};
+    TChannelList<QComboBox> ChOutputModeSel{};
+    TChannelList<QGroupBox> ChAmplitudeAdjGrp{};
+    TChannelList<TPlusSpinEdit> ChBurstAdj{};
+    TChannelList<QGroupBox> ChBurstCountGrp{};
+    TChannelList<TPlusSpinEdit> ChWaitCountAdj{};
+    TChannelList<QComboBox> ChSyncSourceSel{};
+    TChannelList<QComboBox> ChPolaritySel{};
+    TChannelList<TPlusSpinEdit> ChDutyOnAdj{};
+    TChannelList<QGroupBox> ChDutyOnGrp{};
+    TChannelList<TPlusSpinEdit> ChDutyOffAdj{};
+    TChannelList<QGroupBox> ChDutyOffGrp{};
+    TChannelList<QComboBox> ChGateModeSel{};
+    TChannelList<TCheckListBox> MuxSelect{};
+
+    // --- command terminal and system information ---------------------------
+    QGroupBox* TerminalBoxgrp = nullptr;
+    CommandTerminal* Terminal = nullptr;
+    QComboBox* SendEdit = nullptr;
+    QPushButton* SendBtn = nullptr;
+    QTextEdit* ResponseList = nullptr;
+    QGroupBox* SystemInfoGrp = nullptr;
+    QLabel* SerialNumberlbl = nullptr;
+    QLabel* FWVersionlbl = nullptr;
+    QLabel* FPGAVersionlbl = nullptr;
+
+    // --- main menu -----------------------------------------------------------
+    QMenuBar* MainMenu1 = nullptr;
+    QAction* EnableLoggingMenu = nullptr;
+
+    // --- other windows -------------------------------------------------------
+    TMessageForm* MessageForm = nullptr;
+
+public slots:
+    // Main menu.
+    void Exit1Click();
+    void R1Click();
+    void Save1Click();
+    void Save2Click();
+    void Save3Click();
+    void Save4Click();
+    void Save5Click();
+    void Save6Click();
+    void Save7Click();
+    void Save8Click();
+    void Save9Click();
+    void Save10Click();
+    void Save11Click();
+    void Save12Click();
+    void Default01Click();
+    void Restore1Click();
+    void Restore2Click();
+    void Restore3Click();
+    void Restore4Click();
+    void Restore5Click();
+    void Restore6Click();
+    void Restore7Click();
+    void Restore8Click();
+    void Restore9Click();
+    void Restore10Click();
+    void Restore11Click();
+    void Restore12Click();
+    void SaveToFile1Click();
+    void RestoreSettingsFromFile1Click();
+    void Up1Click();
+    void CaptureScreenShot1Click();
+    void EnableLoggingMenuClick();
+    void WebSite1Click();
+    void About1Click();
+
+    // System timer, trigger, gate and clocks.
+    void RunStopbtnClick();
+    void SystemModeSelChange();
+    void PeriodAdjChange();
+    void SysBurstAdjChange();
+    void AutoStartEnblClick();
+    void SysDutyOnAdjChange();
+    void SysDutyOffAdjChange();
+    void TrigModeSelChange();
+    void TriggerEdgeSelClick();
+    void TrigThresholdAdjChange();
+    void GateModeSelChange();
+    void GateLogicSelChange();
+    void GateThresholdAdjChange();
+    void ShotCountEnblClick();
+    void ClearShotCountClick();
+    void ExternalInputClkSelChange();
+    void ExternalInputClkOptionSelChange();
+    void InputClockRateAdjChange();
+    void InputClockLevelAdjChange();
+    void ExternalOutputClkSelChange();
+
+    // Channels: one handler per kind of control, for all eight channels.
+    void SetChEnableState();
+    void SetChannelDelay();
+    void SetChannelWidth();
+    void SetChannelOuputMode();
+    void SetChAmplitude();
+    void SetChannelMode();
+    void SetChannelBurst();
+    void SetChannelWaitCount();
+    void SetChannelSyncSource();
+    void SetChannelPolarity();
+    void SetChannelMux();
+    void SetChannelDCOn();
+    void SetChannelDCOff();
+    void SetChannelGateMode();
+
+    // Command terminal.
+    void SendBtnClick();
+    void SendEditKeyPress(QChar& Key);
+
+private:
+    void BuildWindow();
+    void BuildBannerStrip(QWidget* Client);
+    void BuildSystemOptions(QWidget* Client);
+    void BuildSystemPage(QWidget* Page);
+    void BuildAdditionalPage(QWidget* Page);
+    void BuildChannels(QWidget* Client);
+    void BuildChannelPage(int Channel, QWidget* Page);
+    void BuildTerminal(QWidget* Client);
+    void BuildSystemInfo(QWidget* Client);
+    void BuildMainMenu();
+    void CentreOnScreen();
 };

@@ -1,0 +1,82 @@
+#include "ui/TCheckListBox.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+
+TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent)
+{
+    setFlow(QListView::TopToBottom);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A thin frame leaves room for two rows of items in the 36-pixel design height.
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    setLineWidth(1);
+    connect(this, &QListWidget::itemClicked, this, [this] { emit OnClick(); });
+    UpdateGrid();
+}
+
+void TCheckListBox::setColumns(int NewValue)
+{
+    NewValue = std::max(1, NewValue);
+    if (NewValue == fColumns)
+        return;
+    fColumns = NewValue;
+    UpdateGrid();
+}
+
+void TCheckListBox::setItemHeight(int NewValue)
+{
+    NewValue = std::max(1, NewValue);
+    if (NewValue == fItemHeight)
+        return;
+    fItemHeight = NewValue;
+    UpdateGrid();
+}
+
+void TCheckListBox::AddItems(const QStringList& Texts)
+{
+    for (const QString& text : Texts) {
+        auto* item = new QListWidgetItem(text, this);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+bool TCheckListBox::Checked(int Index) const
+{
+    const QListWidgetItem* row = item(Index);
+    return row != nullptr && row->checkState() == Qt::Checked;
+}
+
+void TCheckListBox::setChecked(int Index, bool NewValue)
+{
+    if (QListWidgetItem* row = item(Index))
+        row->setCheckState(NewValue ? Qt::Checked : Qt::Unchecked);
+}
+
+void TCheckListBox::resizeEvent(QResizeEvent* Event)
+{
+    QListWidget::resizeEvent(Event);
+    UpdateGrid();
+}
+
+void TCheckListBox::keyPressEvent(QKeyEvent* Event)
+{
+    // Space toggles the current item's check mark, the keyboard's click.
+    const bool toggles = Event->key() == Qt::Key_Space && currentItem() != nullptr;
+    QListWidget::keyPressEvent(Event);
+    if (toggles)
+        emit OnClick();
+}
+
+void TCheckListBox::UpdateGrid()
+{
+    const int columnWidth = std::max(1, viewport()->width() / fColumns);
+    setGridSize(QSize(columnWidth, fItemHeight));
+}
