@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "model/ModelRanges.h"
 
 namespace {
@@ -25,6 +27,11 @@ double Increment(const ModelRanges& r, Grid grid)
         return r.WidthIncrement;
     }
     return 0.0;
+}
+
+void PrintTo(const GridCase& c, std::ostream* os)
+{
+    *os << c.why;
 }
 
 class CheckResolutionOfFamily : public ::testing::TestWithParam<GridCase> {};
