@@ -1,0 +1,80 @@
+#include "operation/StatusPoll.h"
+
+#include "link/Communication.h"
+#include "link/TLKComPort.h"
+#include "model/UnitInfo.h"
+#include "operation/PanelFlags.h"
+#include "platform/Dialogs.h"
+#include "settings/SystemSettings.h"
+
+StatusPoll::StatusPoll(PanelFlags& flags, TLKComPort& port, Communication& comm, const SystemSettings& settings,
+                       const UnitInfo& info, platform::Dialogs& dialogs, StatusPollHost& host, QObject* parent)
+    : QObject(parent), fFlags(flags), fPort(port), fComm(comm), fSettings(settings), fInfo(info), fDialogs(dialogs),
+      fHost(host)
+{
+    fStatusTimer.setObjectName(QStringLiteral("StatusTimer"));
+    fStatusTimer.setInterval(kIntervalMs);
+    connect(&fStatusTimer, &QTimer::timeout, this, &StatusPoll::StatusTimerTimer);
+}
+
+QString StatusPoll::ShotCountText(qint64 count)
+{
+    const auto low = static_cast<quint32>(static_cast<quint64>(count) & 0xFFFFFFFFu);
+    return QStringLiteral("Count: ") + QStringLiteral("%1").arg(low, 10, 10, QLatin1Char(' '));
+}
+
+bool StatusPoll::Ending() const
+{
+    return fPort.IsShutDown();
+}
+
+void StatusPoll::StatusTimerTimer()
+{
+    if (fPort.InUse())
+        return;
+    if (fFlags.DemoMode) {
+        fStatusTimer.stop();
+        return;
+    }
+    if (fFlags.PumpBusy)
+        return;
+    fStatusTimer.stop();
+    fFlags.StatusPollBusy = true;
+    const bool carryOn = UpdateStatus();
+    if (carryOn && !Ending())
+        fStatusTimer.start();
+    fFlags.StatusPollBusy = false;
+}
+
+bool StatusPoll::UpdateStatus()
+{
+    if (!fPort.Open()) {
+        const platform::DialogButton answer =
+            fDialogs.MessageDlg(QStringLiteral("Port no longer available, restart?"), platform::DialogKind::Warning,
+                                {platform::DialogButton::Yes, platform::DialogButton::No});
+        if (answer == platform::DialogButton::Yes)
+            fHost.RestartApp();
+        else
+            fHost.ExitApp();
+        return false;
+    }
+
+    const qint32 state = fComm.QueryInt(":PULS0:STAT");
+    if (Ending())
+        return false;
+    const bool running = state != 0;
+    if (running != fFlags.RunningShown) {
+        fFlags.RunningShown = running;
+        fHost.ShowRunning(running);
+    }
+
+    if (fHost.ShotCounterPageShown() && fSettings.ShotCounterEnabled == 1) {
+        const QByteArray query =
+            fInfo.Family == ModelFamily::V12 ? QByteArray(":PULS0:COUN:PULSES") : QByteArray(":PULS0:COUN:COUN? TCNTS");
+        const qint64 count = fComm.QueryInt64(query);
+        if (Ending())
+            return false;
+        fHost.SetShotCountText(ShotCountText(count));
+    }
+    return true;
+}

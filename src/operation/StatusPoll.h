@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class Communication;
+class TLKComPort;
+struct PanelFlags;
+struct SystemSettings;
+struct UnitInfo;
+
+namespace platform {
+class Dialogs;
+}
+
+// What the poll shows and how it ends the program; the main window implements it.
+class StatusPollHost {
+public:
+    virtual ~StatusPollHost() = default;
+    // The "Additional Options" page (the one with the shot counter) is in front.
+    virtual bool ShotCounterPageShown() const = 0;
+    // Run/Stop caption and the running indicator.
+    virtual void ShowRunning(bool running) = 0;
+    virtual void SetShotCountText(const QString& text) = 0;
+    virtual void RestartApp() = 0;
+    virtual void ExitApp() = 0;
+};
+
+// Once a second: is the generator running, and, while the operator looks at
+// the shot counter and it is on, how many shots it has counted. Every poll
+// also reopens the port, which is how an unplugged adapter is noticed.
+class StatusPoll : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kIntervalMs = 1000;
+
+    StatusPoll(PanelFlags& flags, TLKComPort& port, Communication& comm, const SystemSettings& settings,
+               const UnitInfo& info, platform::Dialogs& dialogs, StatusPollHost& host, QObject* parent = nullptr);
+
+    void Start() { fStatusTimer.start(); }
+    void Stop() { fStatusTimer.stop(); }
+    QTimer& StatusTimer() { return fStatusTimer; }
+
+    void StatusTimerTimer();
+    // One poll. Returns false when it ended in a restart or an exit.
+    bool UpdateStatus();
+
+    // "Count: " and the low 32 bits of the count, unsigned, right-aligned in ten places.
+    static QString ShotCountText(qint64 count);
+
+private:
+    bool Ending() const;
+
+    PanelFlags& fFlags;
+    TLKComPort& fPort;
+    Communication& fComm;
+    const SystemSettings& fSettings;
+    const UnitInfo& fInfo;
+    platform::Dialogs& fDialogs;
+    StatusPollHost& fHost;
+    QTimer fStatusTimer;
+};

@@ -1,0 +1,116 @@
+#include "operation/TaskPump.h"
+
+#include "link/CommLog.h"
+#include "link/Communication.h"
+#include "link/TLKComPort.h"
+#include "link/TerminalEcho.h"
+#include "operation/PanelFlags.h"
+
+TaskPump::TaskPump(PanelFlags& flags, TLKComPort& port, Communication& comm, CommLog& log, TaskPumpHost& host,
+                   QObject* parent)
+    : QObject(parent), fFlags(flags), fPort(port), fComm(comm), fLog(log), fHost(host)
+{
+    fTaskTimer.setObjectName(QStringLiteral("TaskTimer"));
+    fTaskTimer.setInterval(kIntervalMs);
+    connect(&fTaskTimer, &QTimer::timeout, this, &TaskPump::TaskTimerTimer);
+}
+
+QString TaskPump::QueueFullText(const QString& stamp, const QString& line)
+{
+    return QStringLiteral("(") + stamp + QStringLiteral(") Command queue full, dropped: ") + line;
+}
+
+QString TaskPump::QueueFullLogLine(const QString& stamp, const QString& line)
+{
+    return QStringLiteral("Queue full:    (") + stamp + QStringLiteral("): ") + line;
+}
+
+bool TaskPump::QueuedCommandToPort(const QString& commandstr)
+{
+    if (fFlags.CommandsDisabled)
+        return false;
+    if (fCommandQueue.size() >= kQueueCapacity) {
+        // Overwriting a waiting line or growing without bound would both lose
+        // track of what the generator was told; the newest line goes, visibly.
+        const QString stamp = CommLog::Now();
+        if (fTerminal != nullptr)
+            fTerminal->AppendLine(QueueFullText(stamp, commandstr), TerminalColour::Command);
+        if (fFlags.LoggingEnabled)
+            fLog.WriteLine(QueueFullLogLine(stamp, commandstr));
+        fTaskTimer.start();
+        return false;
+    }
+    fCommandQueue.append(commandstr);
+    fFlags.QueuePending = true;
+    if (!fTaskTimer.isActive())
+        fTaskTimer.start();
+    return true;
+}
+
+void TaskPump::RequestRecall(int bin)
+{
+    fFlags.RecallBin = bin;
+    fFlags.RecallPending = true;
+    if (!fTaskTimer.isActive())
+        fTaskTimer.start();
+}
+
+void TaskPump::RequestRefresh()
+{
+    fFlags.RefreshPending = true;
+    if (!fTaskTimer.isActive())
+        fTaskTimer.start();
+}
+
+void TaskPump::TaskTimerTimer()
+{
+    ProcessTasks();
+}
+
+bool TaskPump::Ending() const
+{
+    return fPort.IsShutDown();
+}
+
+void TaskPump::ProcessTasks()
+{
+    fTaskTimer.stop();
+    if (Ending())
+        return;
+    if (fFlags.StatusPollBusy || fPort.InUse() || fFlags.PumpBusy) {
+        fTaskTimer.start();
+        return;
+    }
+    fFlags.PumpBusy = true;
+
+    if (fFlags.RecallPending || fFlags.RefreshPending) {
+        fHost.StopStatusTimer();
+        if (fFlags.RecallPending)
+            fComm.SendCommand(QByteArray("*RCL ") + QByteArray::number(fFlags.RecallBin));
+        if (Ending())
+            return;
+        fHost.Initialize();
+        if (Ending())
+            return;
+        fFlags.RecallPending = false;
+        fFlags.RefreshPending = false;
+        fHost.StartStatusTimer();
+    }
+
+    if (fFlags.QueuePending) {
+        // Only the lines waiting now: lines queued while these are sent (events
+        // run during every reply's wait) belong to the next pass.
+        const qsizetype waiting = fCommandQueue.size();
+        for (qsizetype i = 0; i < waiting && !fCommandQueue.isEmpty(); ++i) {
+            const QString line = fCommandQueue.takeFirst();
+            fComm.SendCommand(line.toLatin1());
+            if (Ending())
+                return;
+        }
+        if (fCommandQueue.isEmpty())
+            fFlags.QueuePending = false;
+    }
+
+    fFlags.PumpBusy = false;
+    fTaskTimer.start();
+}
