@@ -528,7 +528,10 @@ void TPlusSpinEdit::paintEvent(QPaintEvent* Event)
 
         const int F = fModel.FocusIndex();
         if (hasFocus()) {
-            const QRect Cell(fFocusRect.left(), fFocusRect.top(), fFocusRect.right() - fFocusRect.left(),
+            // The fill spans the whole cell but its bottom row, which the caret
+            // uses. Glyphs of the Tahoma we ship reach into the last column of
+            // their advance; leaving that column out would cut the white digit.
+            const QRect Cell(fFocusRect.left(), fFocusRect.top(), fFocusRect.width(),
                              fFocusRect.bottom() - fFocusRect.top());
             if (Cell.width() > 0 && Cell.height() > 0)
                 B.fillRect(Cell, SelectedCell);
