@@ -47,7 +47,14 @@ DialogButton ScriptedDialogs::MessageDlg(const QString& text, DialogKind kind, c
     Record({text, kind, buttons, {}, -1});
     if (!fButtons.isEmpty())
         return fButtons.takeFirst();
-    return buttons.isEmpty() ? DialogButton::Ok : buttons.last();
+    // Unscripted: the answer that closing the box gives, never one that
+    // repeats the question (Retry) or starts something (Yes).
+    for (const DialogButton escape :
+         {DialogButton::Abort, DialogButton::Cancel, DialogButton::Ignore, DialogButton::No, DialogButton::Ok}) {
+        if (buttons.contains(escape))
+            return escape;
+    }
+    return buttons.isEmpty() ? DialogButton::Ok : buttons.first();
 }
 
 int ScriptedDialogs::PickPort(const QStringList& entries, int selected)

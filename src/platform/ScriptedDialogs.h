@@ -10,8 +10,9 @@ namespace platform {
 
 // Answers modal questions from a script, for tests. Every question is
 // recorded; an answer is taken from the front of the script. With the script
-// exhausted a message box gets its last button (the way closing it answers)
-// and the picker and file dialogs count as cancelled.
+// exhausted a message box gets the answer closing it would give (Abort,
+// Cancel, Ignore, No or OK, whichever it has) and the picker and file
+// dialogs count as cancelled.
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
