@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "settings/ReadingPlan.h"
 #include "settings/SnapshotLines.h"
 #include "settings/WireFormat.h"
