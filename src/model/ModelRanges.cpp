@@ -10,7 +10,7 @@ struct FamilyRow {
     ModelRanges Ranges;
 };
 
-// Every time value is written as the decimal the generator is specified in;
+// Every time value is written as the decimal of the generator's data sheet;
 // the compiler takes the double nearest to it.
 constexpr ModelRanges kM42Row{.PeriodIncrement = 0.00000001,
                               .PeriodDecimals = 8,
