@@ -14,8 +14,8 @@ TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A thin frame leaves room for two rows of items in the 36-pixel design height.
-    setFrameShape(QFrame::Box);
-    setFrameShadow(QFrame::Plain);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
     setLineWidth(1);
     connect(this, &QListWidget::itemClicked, this, [this] { emit OnClick(); });
     UpdateGrid();
@@ -77,6 +77,12 @@ void TCheckListBox::keyPressEvent(QKeyEvent* Event)
 
 void TCheckListBox::UpdateGrid()
 {
+    // As many rows as whole items fit; the list view wraps a column as soon as
+    // the next item would reach the last pixel row, so a column of n items
+    // needs n * height + 1 pixels: the rows give up that pixel when needed.
+    const int viewHeight = viewport()->height();
+    const int rows = std::max(1, viewHeight / fItemHeight);
+    const int rowHeight = std::max(1, std::min(fItemHeight, (viewHeight - 1) / rows));
     const int columnWidth = std::max(1, viewport()->width() / fColumns);
-    setGridSize(QSize(columnWidth, fItemHeight));
+    setGridSize(QSize(columnWidth, rowHeight));
 }

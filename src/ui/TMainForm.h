@@ -19,6 +19,8 @@ class QWidget;
 class CommandTerminal;
 class TCheckListBox;
 class TMessageForm;
+class TMainFormLink;
+struct TStartupServices;
 class TPlusSpinEdit;
 
 // One control per output channel: entries 1 to 8 are channels A to H, entry 0
@@ -47,6 +49,20 @@ public:
     // A missing name leaves an empty entry; a control of another kind under
     // such a name throws std::logic_error.
     void FillChannelLists();
+
+    // --- instrument link and start-up (TMainFormStartup.cpp) ---------------
+    // The creation handler: connects to the generator (found, picked, or demo
+    // mode) and starts the launch timer. Returns false when the program ends
+    // during it; the window must then never be shown.
+    bool FormCreate(const TStartupServices& Services);
+    bool EndRequested() const;
+    void LaunchTimerTimer();
+    void RestartApp();
+    void ExitApp();
+    void ComPortTimeout();
+    // ComPort, the exchange, the identity and the state flags; exists from
+    // FormCreate on (a child object of the window).
+    TMainFormLink* Link = nullptr;
 
     // --- banner strip ------------------------------------------------------
     QLabel* BlueBanner = nullptr;

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMovie>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabBar>
@@ -59,6 +60,13 @@ QComboBox* MakeCombo(QWidget* Parent, const QString& Name, const QRect& Rect, co
     for (const char* item : Design.Items)
         combo->addItem(QString::fromLatin1(item));
     combo->setCurrentIndex(Design.InitialItem);
+    // The design text reads like a chosen entry, not like a greyed hint.
+    QPalette palette = combo->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::PlaceholderText, palette.color(group, QPalette::ButtonText));
+    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText,
+                     palette.color(QPalette::Disabled, QPalette::ButtonText));
+    combo->setPalette(palette);
     const int height = Rect.height() > 0 ? Rect.height() : combo->sizeHint().height();
     combo->setGeometry(Rect.x(), Rect.y(), Rect.width(), height);
     return combo;
@@ -114,6 +122,22 @@ QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Caption, QPoint
     return label;
 }
 
+// A control without a font of its own takes its container's. Qt's own font
+// inheritance does not survive the style sheets of the frames and page
+// controls, so every control gets its container's font written explicitly,
+// containers before the controls inside them.
+void GiveContainerFonts(QWidget* Container)
+{
+    for (QObject* child : Container->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget == nullptr || widget->isWindow())
+            continue;
+        if (!widget->testAttribute(Qt::WA_SetFont))
+            widget->setFont(Container->font());
+        GiveContainerFonts(widget);
+    }
+}
+
 QTabWidget* MakePageControl(QWidget* Parent, const char* Name, const QRect& Rect)
 {
     auto* pages = new QTabWidget(Parent);
@@ -149,6 +173,7 @@ void TMainForm::BuildWindow()
     BuildTerminal(client);
     BuildSystemInfo(client);
     BuildMainMenu();
+    GiveContainerFonts(this);
 }
 
 void TMainForm::BuildBannerStrip(QWidget* Client)
@@ -263,7 +288,12 @@ void TMainForm::BuildSystemPage(QWidget* Page)
 
 void TMainForm::BuildAdditionalPage(QWidget* Page)
 {
-    ShotCounterGrp = MakeGroup(Page, QStringLiteral("ShotCounterGrp"), "Shot Counter", QRect(10, 3, 131, 92));
+    // This page's groups use the 13-pixel captions of the System Options
+    // page: the shot count label is exactly as wide as its design text at 13
+    // pixels, and the page control's 16 pixels would cut the captions.
+    constexpr int groupFont = 13;
+    ShotCounterGrp =
+        MakeGroup(Page, QStringLiteral("ShotCounterGrp"), "Shot Counter", QRect(10, 3, 131, 92), groupFont);
     SetHint(ShotCounterGrp, "System shot counter", false);
     ShotCountEnbl = MakeCheck(ShotCounterGrp, QStringLiteral("ShotCountEnbl"), "Enable", QRect(13, 21, 111, 17), false);
     ClearShotCount = new QPushButton(QStringLiteral("Clear"), ShotCounterGrp);
@@ -273,8 +303,8 @@ void TMainForm::BuildAdditionalPage(QWidget* Page)
     ShotCountlbl->setObjectName(QStringLiteral("ShotCountlbl"));
     ShotCountlbl->setGeometry(3, 69, 124, 16);
 
-    ExternalInputClkGrp =
-        MakeGroup(Page, QStringLiteral("ExternalInputClkGrp"), "External Input Clock", QRect(147, 3, 138, 196));
+    ExternalInputClkGrp = MakeGroup(Page, QStringLiteral("ExternalInputClkGrp"), "External Input Clock",
+                                    QRect(147, 3, 138, 196), groupFont);
     ExternalInputClkSel = MakeCombo(ExternalInputClkGrp, "ExternalInputClkSel", QRect(14, 21, 109, 0),
                                     {{"System Osc", "10 MHz Ext", "20 MHz Ext", "25 MHz Ext", "40 MHz Ext",
                                       "50 MHz Ext", "80 MHz Ext", "100 MHz Ext"},
@@ -293,8 +323,8 @@ void TMainForm::BuildAdditionalPage(QWidget* Page)
     InputClockLevelAdj = MakeSpin(InputClockLevelGrp, "InputClockLevelAdj", QRect(6, 18, 108, 25),
                                   {2, 0.01, 0.02, 2.5, 0.02, false, true});
 
-    ExternalOutputClkGrp =
-        MakeGroup(Page, QStringLiteral("ExternalOutputClkGrp"), "External Output Clock", QRect(291, 3, 143, 60));
+    ExternalOutputClkGrp = MakeGroup(Page, QStringLiteral("ExternalOutputClkGrp"), "External Output Clock",
+                                     QRect(291, 3, 143, 60), groupFont);
     ExternalOutputClkSel = MakeCombo(ExternalOutputClkGrp, "ExternalOutputClkSel", QRect(14, 24, 103, 0),
                                      {{"To Pulse", "10 MHz", "11.11 MHz", "12.5 MHz", "14.2857 MHz", "16.67 MHz",
                                        "20 MHz", "25 MHz", "33.33 MHz", "50 MHz", "100 MHz"},
