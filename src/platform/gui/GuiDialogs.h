@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+class QWidget;
+
+namespace platform {
+
+// The program's modal questions: QMessageBox, the serial port picker and the
+// file dialogs, each over the active window.
+class GuiDialogs : public Dialogs {
+public:
+    void ShowMessage(const QString& text) override;
+    DialogButton MessageDlg(const QString& text, DialogKind kind, const QList<DialogButton>& buttons) override;
+    int PickPort(const QStringList& entries, int selected) override;
+    QString OpenFileName(const QString& caption, const QString& filter) override;
+    QString SaveFileName(const QString& caption, const QString& filter) override;
+};
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#include "platform/gui/TformPickPort.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+TformPickPort::TformPickPort(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("formPickPort"));
+    setWindowTitle(QStringLiteral("Select Serial Port"));
+    setFixedSize(240, 93);
+
+    SerialPortGrp = new QGroupBox(QStringLiteral("Serial Port"), this);
+    SerialPortGrp->setObjectName(QStringLiteral("SerialPortGrp"));
+    SerialPortGrp->setGeometry(8, 8, 130, 67);
+
+    // Selection only: the entries are the ports that opened, nothing else.
+    listPorts = new QComboBox(SerialPortGrp);
+    listPorts->setObjectName(QStringLiteral("listPorts"));
+    listPorts->setEditable(false);
+    listPorts->setGeometry(11, 25, 108, listPorts->sizeHint().height());
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(149, 14, 77, 27);
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(149, 46, 77, 27);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TformPickPort::SetEntries(const QStringList& entries, int selected)
+{
+    listPorts->clear();
+    listPorts->addItems(entries);
+    listPorts->setCurrentIndex(selected >= 0 && selected < entries.size() ? selected : -1);
+}
+
+int TformPickPort::SelectedEntry() const
+{
+    return listPorts->currentIndex();
+}
+
+void TformPickPort::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    OKBtn->setFocus();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "link/CommLog.h"
+#include "link/Communication.h"
+#include "link/TLKComPort.h"
+#include "link/TerminalEcho.h"
+#include "model/UnitInfo.h"
+#include "operation/PanelFlags.h"
+#include "operation/Startup.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class TMainForm;
+class CommandTerminal;
+
+namespace platform {
+class ApplicationControl;
+class Dialogs;
+class KeyboardState;
+class PortDirectory;
+} // namespace platform
+
+// What the program hands the window for its creation handler: the modal
+// questions, the keyboard at start, restart and exit, the port list, and the
+// command line. Tests hand scripted answers and their own application control.
+struct TStartupServices {
+    platform::Dialogs* Dialogs = nullptr;
+    platform::KeyboardState* Keyboard = nullptr;
+    platform::ApplicationControl* App = nullptr;
+    platform::PortDirectory* Ports = nullptr;
+    QStringList Arguments;
+    // The pause before every exchange (tests shorten it).
+    int PauseMs = Communication::kDefaultPauseMs;
+};
+
+// The command terminal's display as the exchange sees it.
+class TResponseListEcho : public TerminalEcho {
+public:
+    explicit TResponseListEcho(TMainForm& form) : fForm(form) {}
+    void AppendLine(const QString& line, TerminalColour colour) override;
+    void Clear() override;
+
+private:
+    TMainForm& fForm;
+};
+
+// The instrument link of the main window and the window's side of start-up,
+// restart and exit: the serial port ComPort with its exchange and log, the
+// identity, the state flags and the launch timer. Created by FormCreate, a
+// child of the window for the rest of the run.
+class TMainFormLink : public QObject, public StartupWindow, public CommunicationHost {
+    Q_OBJECT
+
+public:
+    TMainFormLink(TMainForm& form, const TStartupServices& services);
+
+    platform::Dialogs& Dialogs;
+    platform::KeyboardState& Keyboard;
+    platform::ApplicationControl& App;
+    platform::PortDirectory& Ports;
+    TLKComPort ComPort;
+    PanelFlags Flags;
+    CommLog Log;
+    Communication Comm;
+    TResponseListEcho Echo;
+    UnitInfo Info;
+    QTimer LaunchTimer;
+    QStringList SettingsSnapshot;
+    bool SnapshotCreated = false;
+    QString UserName;
+    QString StartStamp;
+    StartupContext Context;
+
+    // StartupWindow
+    void FillChannelControlLists() override;
+    void SetDemoMode() override;
+    void StopStatusTimer() override;
+    void StopTaskTimer() override;
+    void SetSessionValues(const QString& userName, const QString& startStamp) override;
+    void CreateSettingsSnapshot() override;
+    void ReleaseSettingsSnapshot() override;
+    void ToggleLoggingState() override;
+    void CloseLogFile() override;
+    void StartLaunchTimer() override;
+    void ClearRunningShown() override;
+    void SetPulseAnimationSpeed(int percent) override;
+    void RestartApp() override;
+    void ExitApp() override;
+    // CommunicationHost
+    void StartStatusTimer() override;
+
+private:
+    TMainForm& fForm;
+};
