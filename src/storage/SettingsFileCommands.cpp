@@ -1,0 +1,92 @@
+#include "storage/SettingsFileCommands.h"
+
+#include "link/Communication.h"
+#include "link/TLKComPort.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "storage/SettingsFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+SettingsFileCommands::SettingsFileCommands(Communication& comm, TLKComPort& port, platform::Dialogs& dialogs,
+                                           SettingsFileHost& host)
+    : fComm(comm), fPort(port), fDialogs(dialogs), fHost(host)
+{}
+
+bool SettingsFileCommands::Ending() const
+{
+    return fPort.IsShutDown();
+}
+
+void SettingsFileCommands::ShowError(const QString& text)
+{
+    fDialogs.MessageDlg(text, platform::DialogKind::Error, {platform::DialogButton::Ok});
+}
+
+void SettingsFileCommands::SaveToFile()
+{
+    // A saved file never holds older values than the generator's.
+    fHost.Initialize();
+    if (Ending())
+        return;
+    const QString name = fDialogs.SaveFileName(SaveCaption(), SaveFilter());
+    if (name.isEmpty()) {
+        fDialogs.ShowMessage(QStringLiteral("Save to file was cancelled"));
+        return;
+    }
+    QString error;
+    if (!SettingsFile::Save(SettingsFile::WithDefaultExtension(name), fHost.SettingsSnapshot(), &error))
+        ShowError(error);
+}
+
+void SettingsFileCommands::RestoreFromFile()
+{
+    QString name = fDialogs.OpenFileName(QString(), QString());
+    if (name.isEmpty())
+        return;
+    // The open dialog's default extension: a typed name without one means
+    // the ".txt" file when only that exists.
+    const QString withExtension = SettingsFile::WithDefaultExtension(name);
+    if (withExtension != name && !QFileInfo::exists(name) && QFileInfo::exists(withExtension))
+        name = withExtension;
+    RestoreFile(name);
+}
+
+void SettingsFileCommands::RestoreFile(const QString& path)
+{
+    QStringList& snapshot = fHost.SettingsSnapshot();
+    snapshot.clear();
+    QStringList lines;
+    QString error;
+    if (!SettingsFile::Load(path, lines, &error)) {
+        ShowError(error);
+        return;
+    }
+    snapshot = lines;
+    if (lines.isEmpty()) {
+        fDialogs.ShowMessage(QStringLiteral("Empty file."));
+    } else {
+        fHost.ShowMessageWindow();
+        // The replay walks its own copy of the lines: between two lines the
+        // window handles events, and a recall or refresh carried out then
+        // rebuilds the snapshot under our feet.
+        for (const QString& line : std::as_const(lines)) {
+            platform::SleepMs(fComm.PauseMs());
+            if (Ending())
+                return;
+            if (!line.contains(QStringLiteral("//")))
+                fComm.SendCommand(line.toLatin1());
+            if (Ending())
+                return;
+            QCoreApplication::processEvents();
+            if (Ending())
+                return;
+        }
+    }
+    fHost.Initialize();
+    if (Ending())
+        return;
+    fHost.CloseMessageWindow();
+    fDialogs.ShowMessage(QStringLiteral("Settings loaded."));
+}

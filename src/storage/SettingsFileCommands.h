@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Communication;
+class TLKComPort;
+
+namespace platform {
+class Dialogs;
+}
+
+// What saving and restoring a settings file need from the main window.
+class SettingsFileHost {
+public:
+    virtual ~SettingsFileHost() = default;
+    // The complete reading of the generator's state; it rebuilds the snapshot.
+    virtual void Initialize() = 0;
+    // The window's SettingsSnapshot.
+    virtual QStringList& SettingsSnapshot() = 0;
+    // The message window with "Loading. Please wait...".
+    virtual void ShowMessageWindow() = 0;
+    virtual void CloseMessageWindow() = 0;
+};
+
+// The two settings-file commands of the Storage menu. Saving reads the
+// generator first and writes the fresh snapshot; restoring replays a file's
+// command lines one by one through SendCommand and reads everything back.
+class SettingsFileCommands {
+public:
+    SettingsFileCommands(Communication& comm, TLKComPort& port, platform::Dialogs& dialogs, SettingsFileHost& host);
+
+    // "Save Settings To File".
+    void SaveToFile();
+    // "Restore Settings From File": asks for the file, then RestoreFile.
+    void RestoreFromFile();
+    // The replay of one file, as chosen in the open dialog.
+    void RestoreFile(const QString& path);
+
+    static QString SaveCaption() { return QStringLiteral("Save system parameters"); }
+    static QString SaveFilter() { return QStringLiteral("Text file|*.txt"); }
+
+private:
+    // Set once the program is ending (restart or exit chosen inside an
+    // exchange): nothing more is sent, read or shown.
+    bool Ending() const;
+    void ShowError(const QString& text);
+
+    Communication& fComm;
+    TLKComPort& fPort;
+    platform::Dialogs& fDialogs;
+    SettingsFileHost& fHost;
+};
