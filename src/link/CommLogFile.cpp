@@ -14,6 +14,19 @@ bool ForbiddenInFileName(QChar c)
     return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"/\\:*?\"<>|").contains(c);
 }
 
+// Unbuffered writes: a buffered flush can write part of a line, meet a full
+// disk and still report success. Every short write is seen here.
+bool WriteAll(QFile& file, const QByteArray& bytes)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + done, bytes.size() - done);
+        if (count <= 0)
+            return false;
+        done += count;
+    }
+    return true;
+}
+
 } // namespace
 
 CommLogFile::CommLogFile(LinkFlags& flags, CommLog& log, platform::Dialogs& dialogs)
@@ -82,7 +95,7 @@ void CommLogFile::ToggleLoggingState()
     fFile.setFileName(FileName());
     const QByteArray header = HeaderLine(QDateTime::currentDateTime()).toLatin1() + "\r\n";
     const bool written =
-        fFile.open(QIODevice::WriteOnly | QIODevice::Truncate) && fFile.write(header) == header.size() && fFile.flush();
+        fFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) && WriteAll(fFile, header);
     if (!written) {
         fFile.close();
         fDialogs.ShowMessage(FailureText());
@@ -103,7 +116,7 @@ void CommLogFile::WriteLine(const QString& line)
     // Each line goes to the disk at once: a restart ends the program without
     // closing the log, and the last lines before a fault matter most.
     const QByteArray bytes = line.toLatin1() + "\r\n";
-    if (fFile.write(bytes) == bytes.size() && fFile.flush())
+    if (WriteAll(fFile, bytes))
         return;
     // The disk filled up or went away. A message box here would open inside a
     // running exchange; logging switches off instead and the check mark goes,

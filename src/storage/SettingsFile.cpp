@@ -1,9 +1,10 @@
 #include "storage/SettingsFile.h"
 
+#include "storage/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -78,25 +79,12 @@ QStringList Decode(const QByteArray& bytes)
 
 bool Save(const QString& path, const QStringList& lines, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error != nullptr)
-            *error = WriteError(path, file.errorString());
-        return false;
-    }
-    const QByteArray bytes = Encode(lines);
-    if (file.write(bytes) != bytes.size()) {
-        if (error != nullptr)
-            *error = WriteError(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error != nullptr)
-            *error = WriteError(path, file.errorString());
-        return false;
-    }
-    return true;
+    QString reason;
+    if (WriteFileAtomically(path, Encode(lines), &reason))
+        return true;
+    if (error != nullptr)
+        *error = WriteError(path, reason);
+    return false;
 }
 
 bool Load(const QString& path, QStringList& lines, QString* error)

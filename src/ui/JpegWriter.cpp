@@ -1,7 +1,8 @@
 #include "ui/JpegWriter.h"
 
+#include "storage/AtomicFile.h"
+
 #include <QDir>
-#include <QSaveFile>
 
 #include <csetjmp>
 #include <cstdio>
@@ -103,11 +104,8 @@ bool JpegWriter::Save(const QImage& Image, const QString& Path, int Quality, QSt
         SetError(Error, QStringLiteral("Cannot encode the picture for ") + name + QStringLiteral(": ") + reason);
         return false;
     }
-    QSaveFile file(Path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-    if (!written) {
-        SetError(Error, QStringLiteral("Cannot write the file ") + name + QStringLiteral(": ") + file.errorString());
-        file.cancelWriting();
+    if (!WriteFileAtomically(Path, data, &reason)) {
+        SetError(Error, QStringLiteral("Cannot write the file ") + name + QStringLiteral(": ") + reason);
         return false;
     }
     return true;

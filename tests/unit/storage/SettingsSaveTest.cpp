@@ -1,0 +1,137 @@
+// Saving the settings file: read first, then the snapshot's exact bytes; a
+// failed save names the file and leaves what was there.
+
+#include "StorageRig.h"
+#include "storage/SettingsFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using platform::DialogKind;
+
+namespace {
+
+const QStringList kReading = {
+    QStringLiteral("// 3/10/26,7:42:07 PM"),  QStringLiteral("// Larkspire M422 Ver 1.0.4.0 COM7 115200"),
+    QStringLiteral("// Serial Number: 1234"), QStringLiteral("// Firmware Ver: 1.2.3"),
+    QStringLiteral("// FPGA Ver: 4.5.6"),     QStringLiteral(":PULS0:COUN:STAT 0"),
+    QStringLiteral(":PULS0:PER 0.001"),       QStringLiteral(":PULS0:BCO 1"),
+    QStringLiteral(":PULS1:DEL 5E-8"),        QStringLiteral(":PULS1:WIDT 0.000001"),
+};
+
+// Files a failed save might leave behind (its temporary file).
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Writes beyond `bytes` fail for this process, as on a full disk, while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        fOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &fOld);
+        rlimit limited = fOld;
+        limited.rlim_cur = bytes;
+        fActive = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &fOld);
+        std::signal(SIGXFSZ, fOldHandler);
+    }
+    bool Active() const { return fActive; }
+
+private:
+    rlimit fOld{};
+    void (*fOldHandler)(int) = nullptr;
+    bool fActive = false;
+};
+
+} // namespace
+
+TEST(SettingsSave, TheFreshReadingIsWrittenByteForByteUnderTheTypedNamePlusTxt)
+{
+    StorageRig rig;
+    QTemporaryDir dir;
+    rig.Host.ReadSnapshot = kReading;
+    rig.Host.Snapshot = {QStringLiteral("// stale")};
+    // A longer older file is replaced as a whole.
+    const QString path = dir.filePath(QStringLiteral("bench.txt"));
+    ASSERT_TRUE(WriteBytes(path, QByteArray(4096, 'x')));
+    rig.Dialogs.AnswerFile(dir.filePath(QStringLiteral("bench")));
+    rig.Commands.SaveToFile();
+
+    EXPECT_EQ(rig.Host.Calls, QStringList({"Initialize"}));
+    EXPECT_EQ(rig.Dialogs.Texts(), QStringList({"Save system parameters|Text file|*.txt"}));
+    const QByteArray bytes = ReadBytes(path);
+    EXPECT_EQ(bytes, kReading.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(bytes.count("\r\n"), kReading.size());
+    EXPECT_EQ(bytes.count('\r'), kReading.size());
+    EXPECT_EQ(bytes.count('\n'), kReading.size());
+    EXPECT_EQ(Entries(dir.path()), QStringList({"bench.txt"}));
+}
+
+TEST(SettingsSave, CancellingSaysSoAndWritesNothing)
+{
+    StorageRig rig;
+    QTemporaryDir dir;
+    rig.Host.ReadSnapshot = kReading;
+    rig.Commands.SaveToFile();
+    EXPECT_EQ(rig.Host.Calls, QStringList({"Initialize"}));
+    EXPECT_EQ(rig.Dialogs.Texts(),
+              QStringList({"Save system parameters|Text file|*.txt", "Save to file was cancelled"}));
+    EXPECT_EQ(rig.Dialogs.Questions().last().Kind, DialogKind::Plain);
+    EXPECT_TRUE(Entries(dir.path()).isEmpty());
+}
+
+TEST(SettingsSave, AFailedSaveNamesTheFileAndLeavesTheOldOneIntact)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    ASSERT_TRUE(WriteBytes(plain, "not a folder"));
+    const QString folder = dir.filePath(QStringLiteral("folder.txt"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
+    const QString old = dir.filePath(QStringLiteral("old.txt"));
+    const QByteArray oldBytes = "// an older file\r\n:PULS0:PER 0.5\r\n";
+    ASSERT_TRUE(WriteBytes(old, oldBytes));
+
+    struct Case {
+        const char* Name;
+        QString Path;
+        bool DiskFull;
+    };
+    const QList<Case> cases = {
+        {"under a regular file", plain + QStringLiteral("/settings.txt"), false},
+        {"a folder of that name", folder, false},
+        {"the disk fills up part-way", old, true},
+    };
+    for (const Case& c : cases) {
+        StorageRig rig;
+        rig.Host.ReadSnapshot = kReading;
+        rig.Dialogs.AnswerFile(c.Path);
+        const QStringList before = Entries(dir.path());
+        if (c.DiskFull) {
+            FileSizeLimit limit(16);
+            ASSERT_TRUE(limit.Active());
+            rig.Commands.SaveToFile();
+        } else {
+            rig.Commands.SaveToFile();
+        }
+        ASSERT_EQ(rig.Dialogs.Questions().size(), 2) << c.Name;
+        const auto& shown = rig.Dialogs.Questions().at(1);
+        EXPECT_EQ(shown.Kind, DialogKind::Error) << c.Name;
+        EXPECT_TRUE(shown.Text.contains(c.Path)) << shown.Text.toStdString();
+        EXPECT_EQ(Entries(dir.path()), before) << c.Name;
+        EXPECT_EQ(ReadBytes(old), oldBytes) << c.Name;
+        EXPECT_EQ(ReadBytes(plain), QByteArray("not a folder")) << c.Name;
+        EXPECT_EQ(Entries(folder), QStringList({"inside"})) << c.Name;
+    }
+}

@@ -1,0 +1,144 @@
+#include "StorageRig.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// The replay dispatches events between lines; that needs an application object.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (QCoreApplication::instance() == nullptr)
+            fApp = std::make_unique<QCoreApplication>(fArgc, fArgv);
+    }
+    void TearDown() override { fApp.reset(); }
+
+private:
+    int fArgc = 1;
+    char fName[16] = "storage_tests";
+    char* fArgv[2] = {fName, nullptr};
+    std::unique_ptr<QCoreApplication> fApp;
+};
+
+const ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+QByteArray ReadLine(QProcess& process)
+{
+    QDeadlineTimer deadline(10000);
+    while (!process.canReadLine() && !deadline.hasExpired())
+        process.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+    return process.readLine().trimmed();
+}
+
+} // namespace
+
+StateSim::StateSim(const QStringList& options) : fDir(std::make_unique<QTemporaryDir>())
+{
+    fTranscript = fDir->filePath(QStringLiteral("transcript.txt"));
+    fProcess.setProgram(QStringLiteral(PULSEGEN_SIM_PATH));
+    fProcess.setArguments(options + QStringList{QStringLiteral("--transcript"), fTranscript});
+    fProcess.start();
+    if (!fProcess.waitForStarted(10000))
+        throw std::runtime_error("pulsegen-sim did not start");
+    fDevice = QString::fromLocal8Bit(ReadLine(fProcess));
+    if (fDevice.isEmpty())
+        throw std::runtime_error("pulsegen-sim printed no device");
+}
+
+StateSim::~StateSim()
+{
+    fProcess.terminate();
+    if (!fProcess.waitForFinished(5000)) {
+        fProcess.kill();
+        fProcess.waitForFinished(5000);
+    }
+}
+
+QMap<QString, QString> StateSim::Settings()
+{
+    QMap<QString, QString> settings;
+    fProcess.write("dump\n");
+    fProcess.waitForBytesWritten(5000);
+    for (;;) {
+        const QByteArray line = ReadLine(fProcess);
+        if (line.isEmpty() || line == "end")
+            break;
+        const qsizetype blank = line.indexOf(' ');
+        const QString name = QString::fromLatin1(line.left(blank));
+        // The settings are the ones named like the generator's commands.
+        if (name.startsWith(QLatin1String("PULS")) || name.startsWith(QLatin1String("SYST")))
+            settings.insert(name, QString::fromLatin1(line.mid(blank + 1)));
+    }
+    return settings;
+}
+
+QStringList StateSim::Received() const
+{
+    QStringList lines;
+    QFile file(fTranscript);
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    while (!file.atEnd()) {
+        QByteArray raw = file.readLine();
+        if (raw.endsWith('\n'))
+            raw.chop(1);
+        const QList<QByteArray> parts = raw.split('\t');
+        if (parts.size() >= 3)
+            lines.append(QString::fromLatin1(parts.at(2)));
+    }
+    return lines;
+}
+
+void RecordingFileHost::Initialize()
+{
+    Calls.append(QStringLiteral("Initialize"));
+    Snapshot = ReadSnapshot;
+    if (OnInitialize)
+        OnInitialize();
+}
+
+StorageRig::StorageRig(const QStringList& simOptions)
+    : Sim(simOptions), Ports(QStringLiteral("COM7=") + Sim.Device()), Port(Ports, Dialogs),
+      Comm(Port, Flags, Log, Dialogs), Commands(Comm, Port, Dialogs, Host)
+{
+    Port.SetEndOfResponse(QByteArrayLiteral("\r"));
+    Port.SetShowErrors(false);
+    Port.SetAllowEvents(false);
+    Port.SetResponseTime(2000);
+    Port.SetPort(7);
+    Port.SetBaud(115200);
+    Port.Open();
+    // The pause is a test seam; its real length is proven by the link tests.
+    Comm.SetPauseMs(1);
+}
+
+bool SameValue(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    bool okA = false;
+    bool okB = false;
+    const double x = a.toDouble(&okA);
+    const double y = b.toDouble(&okB);
+    return okA && okB && std::abs(x - y) <= 1e-12 * std::max(std::abs(x), std::abs(y));
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "link/CommLog.h"
+#include "link/Communication.h"
+#include "link/TLKComPort.h"
+#include "operation/PanelFlags.h"
+#include "operation/TaskPump.h"
+#include "platform/PortDirectory.h"
+#include "platform/ScriptedDialogs.h"
+#include "storage/SettingsFileCommands.h"
+
+#include <QMap>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+// A pulsegen-sim whose whole state can be read through its "dump" control
+// command, so a test compares what the generator holds, not only the wire.
+class StateSim {
+public:
+    explicit StateSim(const QStringList& options = {});
+    ~StateSim();
+    StateSim(const StateSim&) = delete;
+    StateSim& operator=(const StateSim&) = delete;
+
+    const QString& Device() const { return fDevice; }
+    // The settings part of the state: "PULS1:DEL" → "0.0000125" …
+    QMap<QString, QString> Settings();
+    // Lines the simulator received, in order, without their line ends.
+    QStringList Received() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> fDir;
+    QProcess fProcess;
+    QString fDevice;
+    QString fTranscript;
+};
+
+// The window's side of the settings-file commands and of the task pump, recorded.
+class RecordingFileHost : public SettingsFileHost, public TaskPumpHost {
+public:
+    void Initialize() override;
+    void StopStatusTimer() override { Calls.append(QStringLiteral("StopStatusTimer")); }
+    void StartStatusTimer() override { Calls.append(QStringLiteral("StartStatusTimer")); }
+    QStringList& SettingsSnapshot() override { return Snapshot; }
+    void ShowMessageWindow() override { Calls.append(QStringLiteral("ShowMessageWindow")); }
+    void CloseMessageWindow() override { Calls.append(QStringLiteral("CloseMessageWindow")); }
+
+    QStringList Calls;
+    QStringList Snapshot;
+    // What the reading puts into the snapshot.
+    QStringList ReadSnapshot;
+    std::function<void()> OnInitialize;
+};
+
+// The simulator, the port open on it as start-up leaves it, the exchange and
+// the settings-file commands wired to a recording window.
+struct StorageRig {
+    explicit StorageRig(const QStringList& simOptions = {QStringLiteral("--model"), QStringLiteral("M422")});
+
+    StateSim Sim;
+    platform::PortDirectory Ports;
+    platform::ScriptedDialogs Dialogs;
+    TLKComPort Port;
+    PanelFlags Flags;
+    CommLog Log;
+    Communication Comm;
+    RecordingFileHost Host;
+    SettingsFileCommands Commands;
+};
+
+// Two values are the same setting value: equal texts, or equal numbers
+// written differently ("2E-3" and "0.002").
+bool SameValue(const QString& a, const QString& b);
+// Writes bytes to a file; false when that fails.
+bool WriteBytes(const QString& path, const QByteArray& bytes);
+QByteArray ReadBytes(const QString& path);
