@@ -15,6 +15,7 @@
 #include <QMovie>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -66,6 +67,7 @@ class MainWindowLayoutTest : public QObject {
 
 private:
     std::unique_ptr<TMainForm> fForm;
+    bool fChanged = false;
 
     template <typename T = QWidget> T* Find(const QString& Name) const { return fForm->findChild<T*>(Name); }
 
@@ -73,7 +75,10 @@ private:
     // event travels up the parents as it does under the mouse.
     QString HoverTip(QWidget* W)
     {
-        QToolTip::showText(QPoint(), QString());
+        // A tip fades out after a short delay; wait until the last one is gone.
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000))
+            return QStringLiteral("<previous tooltip did not hide>");
         const QPoint local(W->width() / 2, W->height() / 2);
         QHelpEvent event(QEvent::ToolTip, local, W->mapToGlobal(local));
         QApplication::sendEvent(W, &event);
@@ -81,18 +86,21 @@ private:
     }
 
 private slots:
+    // One window serves the tests that only look; a test that changes the
+    // window marks it, and the next test gets a new one.
     void init()
     {
+        if (fForm && !fChanged)
+            return;
         fForm = std::make_unique<TMainForm>();
+        fChanged = false;
         fForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(fForm.get()));
     }
 
-    void cleanup()
-    {
-        QToolTip::showText(QPoint(), QString());
-        fForm.reset();
-    }
+    void cleanup() { QToolTip::showText(QPoint(), QString()); }
+
+    void cleanupTestCase() { fForm.reset(); }
 
     void theWindow()
     {
@@ -296,6 +304,7 @@ private slots:
 
     void pages()
     {
+        fChanged = true;
         QTabWidget* system = fForm->SystemPageControl;
         QCOMPARE(system->count(), 2);
         QCOMPARE(system->widget(0)->objectName(), QStringLiteral("SystemPage"));
@@ -539,8 +548,6 @@ private slots:
                                      << "Send and receive commands directly to unit";
         QTest::newRow("send field") << "SendEdit"
                                     << "Send and receive commands directly to unit";
-        QTest::newRow("responses") << "ResponseList"
-                                   << "";
         QTest::newRow("serial label") << "SerialNumberlbl"
                                       << "Information about unit";
     }
@@ -562,6 +569,16 @@ private slots:
         QCOMPARE(HoverTip(control), tip);
     }
 
+    // The echo has no hint, and must not show its group's: neither over the
+    // text nor over its scroll bar.
+    void responseListShowsNoTip()
+    {
+        QTextEdit* list = fForm->ResponseList;
+        QCOMPARE(HoverTip(list->viewport()), QString());
+        QCOMPARE(HoverTip(list->verticalScrollBar()), QString());
+        QCOMPARE(HoverTip(fForm->SendBtn), QStringLiteral("Send and receive commands directly to unit"));
+    }
+
     // Hints that are not shown are kept with their control all the same.
     void hiddenHintsKept()
     {
@@ -575,6 +592,7 @@ private slots:
 
     void pictures()
     {
+        fChanged = true;
         const QPixmap banner = fForm->BlueBanner->pixmap();
         QCOMPARE(banner.size(), QSize(524, 67));
         QVERIFY(!fForm->BlueBanner->hasScaledContents());
@@ -655,6 +673,7 @@ private slots:
     // exact binding succeeds.
     void menuHandlers()
     {
+        fChanged = true;
         struct Entry {
             const char* Name;
             Handler Slot;
@@ -709,6 +728,7 @@ private slots:
     // on activated (an operator's choice only).
     void controlHandlers()
     {
+        fChanged = true;
         const auto spin = [this](const QString& Name, Handler Slot) {
             return QObject::disconnect(Find<TPlusSpinEdit>(Name), &TPlusSpinEdit::OnChange, fForm.get(), Slot);
         };
@@ -766,6 +786,7 @@ private slots:
     // check mark set by program does not.
     void multiplexerClicks()
     {
+        fChanged = true;
         fForm->ChPageControl->setCurrentIndex(1);
         TCheckListBox* mux = fForm->MuxSelect[2];
         QVERIFY(mux->isVisible());
@@ -821,6 +842,7 @@ private slots:
 
     void missingControlLeavesEmptyEntry()
     {
+        fChanged = true;
         delete fForm->ChBurstAdj[5];
         delete fForm->findChild<QGroupBox*>("ChDutyOffGrp7");
         fForm->FillChannelLists();
@@ -835,6 +857,7 @@ private slots:
 
     void controlOfAnotherKindIsAnError()
     {
+        fChanged = true;
         QWidget* group = fForm->ChDelayAdj[2]->parentWidget();
         delete fForm->ChDelayAdj[2];
         auto* impostor = new QLabel(group);
