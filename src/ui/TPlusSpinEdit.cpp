@@ -74,87 +74,18 @@ TPlusSpinEdit::~TPlusSpinEdit()
     fModel.DisplayFieldsHook = nullptr;
     fModel.RepaintHook = nullptr;
     fModel.AutoSizeHook = nullptr;
+    fUpButton->removeEventFilter(this);
+    fDownButton->removeEventFilter(this);
+    fTimer->stop();
 }
 
 // ----------------------------------------------------------------------------
 // Properties
 
-double TPlusSpinEdit::Value() const
-{
-    return fModel.Value();
-}
-void TPlusSpinEdit::setValue(double NewValue)
-{
-    fModel.WriteValue(NewValue);
-}
-qint64 TPlusSpinEdit::IntValue() const
-{
-    return fModel.IntValue();
-}
-void TPlusSpinEdit::setIntValue(qint64 NewValue)
-{
-    fModel.WriteIntValue(NewValue);
-}
-double TPlusSpinEdit::MinValue() const
-{
-    return fModel.MinValue();
-}
-void TPlusSpinEdit::setMinValue(double NewValue)
-{
-    fModel.WriteMinValue(NewValue);
-}
-double TPlusSpinEdit::MaxValue() const
-{
-    return fModel.MaxValue();
-}
-void TPlusSpinEdit::setMaxValue(double NewValue)
-{
-    fModel.WriteMaxValue(NewValue);
-}
-double TPlusSpinEdit::Increment() const
-{
-    return fModel.Increment();
-}
-void TPlusSpinEdit::setIncrement(double NewValue)
-{
-    fModel.WriteIncrement(NewValue);
-}
-int TPlusSpinEdit::Decimals() const
-{
-    return fModel.Decimals();
-}
 void TPlusSpinEdit::setDecimals(int NewValue)
 {
     fModel.WriteDecimals(NewValue);
     update();
-}
-int TPlusSpinEdit::LeadingDigits() const
-{
-    return fModel.LeadingDigits();
-}
-void TPlusSpinEdit::setLeadingDigits(int NewValue)
-{
-    fModel.WriteLeadingDigits(NewValue);
-}
-int TPlusSpinEdit::Base() const
-{
-    return fModel.Base();
-}
-void TPlusSpinEdit::setBase(int NewValue)
-{
-    fModel.WriteBase(NewValue);
-}
-QChar TPlusSpinEdit::ThousandSeparator() const
-{
-    return fModel.ThousandSeparator();
-}
-void TPlusSpinEdit::setThousandSeparator(QChar NewValue)
-{
-    fModel.WriteThousandSeparator(NewValue);
-}
-bool TPlusSpinEdit::AutoSize() const
-{
-    return fAutoSize;
 }
 void TPlusSpinEdit::setAutoSize(bool NewValue)
 {
@@ -162,35 +93,6 @@ void TPlusSpinEdit::setAutoSize(bool NewValue)
     if (fAutoSize)
         ResizeForAutoSize();
 }
-bool TPlusSpinEdit::TrackSpin() const
-{
-    return fModel.TrackSpin();
-}
-void TPlusSpinEdit::setTrackSpin(bool NewValue)
-{
-    fModel.WriteTrackSpin(NewValue);
-}
-bool TPlusSpinEdit::EditorEnabled() const
-{
-    return fModel.EditorEnabled();
-}
-void TPlusSpinEdit::setEditorEnabled(bool NewValue)
-{
-    fModel.WriteEditorEnabled(NewValue);
-}
-bool TPlusSpinEdit::EnterRequired() const
-{
-    return fModel.EnterRequired();
-}
-void TPlusSpinEdit::setEnterRequired(bool NewValue)
-{
-    fModel.WriteEnterRequired(NewValue);
-}
-TBorderStyle TPlusSpinEdit::BorderStyle() const
-{
-    return fBorderStyle;
-}
-
 void TPlusSpinEdit::setBorderStyle(TBorderStyle NewValue)
 {
     if (NewValue == fBorderStyle)
@@ -198,11 +100,6 @@ void TPlusSpinEdit::setBorderStyle(TBorderStyle NewValue)
     fBorderStyle = NewValue;
     LayoutButtons();
     update();
-}
-
-bool TPlusSpinEdit::Enabled() const
-{
-    return fModel.Enabled();
 }
 
 void TPlusSpinEdit::setEnabled(bool NewValue)
@@ -223,22 +120,8 @@ void TPlusSpinEdit::setColor(const QColor& NewValue)
     update();
 }
 
-QString TPlusSpinEdit::Text() const
-{
-    return fModel.Text();
-}
-
 // ----------------------------------------------------------------------------
 // Operations
-
-void TPlusSpinEdit::SetValue(double NewValue)
-{
-    fModel.SetValue(NewValue);
-}
-void TPlusSpinEdit::RightZero()
-{
-    fModel.RightZero();
-}
 
 void TPlusSpinEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
@@ -263,70 +146,9 @@ void TPlusSpinEdit::StepDown(QObject* Sender)
     fModel.StepDown();
 }
 
-void TPlusSpinEdit::SelectDigit(int Position)
-{
-    fModel.SelectDigit(Position);
-}
-void TPlusSpinEdit::UpdateDisplayFields()
-{
-    fModel.UpdateDisplayFields();
-}
-void TPlusSpinEdit::FormatValueText()
-{
-    fModel.FormatValueText();
-}
-
 // ----------------------------------------------------------------------------
 // Read-only state
 
-int TPlusSpinEdit::IncExponent() const
-{
-    return fModel.IncExponent();
-}
-int TPlusSpinEdit::FocusIndex() const
-{
-    return fModel.FocusIndex();
-}
-QRect TPlusSpinEdit::FocusRect() const
-{
-    return fFocusRect;
-}
-int TPlusSpinEdit::CapXStart() const
-{
-    return fCapXStart;
-}
-int TPlusSpinEdit::CapXStop() const
-{
-    return fCapXStop;
-}
-int TPlusSpinEdit::CapYStart() const
-{
-    return fCapYStart;
-}
-int TPlusSpinEdit::DigitWidth() const
-{
-    return fDigitWidth;
-}
-int TPlusSpinEdit::DigitHeight() const
-{
-    return fDigitHeight;
-}
-bool TPlusSpinEdit::Spinning() const
-{
-    return fModel.Spinning();
-}
-bool TPlusSpinEdit::Modified() const
-{
-    return fModel.Modified();
-}
-bool TPlusSpinEdit::DisplayFieldsInitialized() const
-{
-    return fDisplayFieldsInitialized;
-}
-bool TPlusSpinEdit::CaretVisible() const
-{
-    return fCaretCreated && fCaretShown;
-}
 QAbstractButton* TPlusSpinEdit::UpButton() const
 {
     return fUpButton;

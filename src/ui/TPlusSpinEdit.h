@@ -52,68 +52,68 @@ public:
     ~TPlusSpinEdit() override;
 
     // --- properties -------------------------------------------------------
-    double Value() const;
-    void setValue(double NewValue); // clamps, stores, raises OnChange when it changed
-    qint64 IntValue() const;        // Value rounded to the nearest integer, ties to even
-    void setIntValue(qint64 NewValue);
-    double MinValue() const;
-    void setMinValue(double NewValue);
-    double MaxValue() const;
-    void setMaxValue(double NewValue);
-    double Increment() const; // the current step
-    void setIncrement(double NewValue);
-    int Decimals() const;
+    double Value() const { return fModel.Value(); }
+    void setValue(double NewValue) { fModel.WriteValue(NewValue); } // clamps, stores, raises OnChange when it changed
+    qint64 IntValue() const { return fModel.IntValue(); } // Value rounded to the nearest integer, ties to even
+    void setIntValue(qint64 NewValue) { fModel.WriteIntValue(NewValue); }
+    double MinValue() const { return fModel.MinValue(); }
+    void setMinValue(double NewValue) { fModel.WriteMinValue(NewValue); }
+    double MaxValue() const { return fModel.MaxValue(); }
+    void setMaxValue(double NewValue) { fModel.WriteMaxValue(NewValue); }
+    double Increment() const { return fModel.Increment(); } // the current step
+    void setIncrement(double NewValue) { fModel.WriteIncrement(NewValue); }
+    int Decimals() const { return fModel.Decimals(); }
     void setDecimals(int NewValue);
-    int LeadingDigits() const;
-    void setLeadingDigits(int NewValue);
-    int Base() const;
-    void setBase(int NewValue);
-    QChar ThousandSeparator() const; // as written; QChar() means no grouping
-    void setThousandSeparator(QChar NewValue);
-    bool AutoSize() const;
+    int LeadingDigits() const { return fModel.LeadingDigits(); }
+    void setLeadingDigits(int NewValue) { fModel.WriteLeadingDigits(NewValue); }
+    int Base() const { return fModel.Base(); }
+    void setBase(int NewValue) { fModel.WriteBase(NewValue); }
+    QChar ThousandSeparator() const { return fModel.ThousandSeparator(); } // as written; QChar() means no grouping
+    void setThousandSeparator(QChar NewValue) { fModel.WriteThousandSeparator(NewValue); }
+    bool AutoSize() const { return fAutoSize; }
     void setAutoSize(bool NewValue);
-    bool TrackSpin() const;
-    void setTrackSpin(bool NewValue);
-    bool EditorEnabled() const;
-    void setEditorEnabled(bool NewValue);
-    bool EnterRequired() const;
-    void setEnterRequired(bool NewValue);
-    TBorderStyle BorderStyle() const;
+    bool TrackSpin() const { return fModel.TrackSpin(); }
+    void setTrackSpin(bool NewValue) { fModel.WriteTrackSpin(NewValue); }
+    bool EditorEnabled() const { return fModel.EditorEnabled(); }
+    void setEditorEnabled(bool NewValue) { fModel.WriteEditorEnabled(NewValue); }
+    bool EnterRequired() const { return fModel.EnterRequired(); }
+    void setEnterRequired(bool NewValue) { fModel.WriteEnterRequired(NewValue); }
+    TBorderStyle BorderStyle() const { return fBorderStyle; }
     void setBorderStyle(TBorderStyle NewValue);
     // The control's own enabled flag: while false it ignores keys, clicks and
     // the spin buttons and draws grey, but the window stays enabled (Tab still
     // reaches it) and program writes are still announced. A control disabled
     // through Qt (e.g. by its group box) is drawn grey as well.
-    bool Enabled() const;
+    bool Enabled() const { return fModel.Enabled(); }
     void setEnabled(bool NewValue);
     // Background colour; an invalid colour means the palette's base colour.
     QColor Color() const;
     void setColor(const QColor& NewValue);
     // The display text, placeholders ('_') included.
-    QString Text() const;
+    QString Text() const { return fModel.Text(); }
 
     // --- operations -------------------------------------------------------
     // Stores a value like setValue() but never raises OnChange and leaves the
     // pending-change flag alone.
-    void SetValue(double NewValue);
+    void SetValue(double NewValue) { fModel.SetValue(NewValue); }
     // Sets every digit right of the selected one to zero.
-    void RightZero();
+    void RightZero() { fModel.RightZero(); }
     // Moves and sizes the control, then lays out the spin buttons.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
 
     // --- read-only state, for the window's layout and for tests ------------
-    int IncExponent() const;
-    int FocusIndex() const;
-    QRect FocusRect() const;
-    int CapXStart() const;
-    int CapXStop() const;
-    int CapYStart() const;
-    int DigitWidth() const;
-    int DigitHeight() const;
-    bool Spinning() const;
-    bool Modified() const;
-    bool DisplayFieldsInitialized() const;
-    bool CaretVisible() const;
+    int IncExponent() const { return fModel.IncExponent(); }
+    int FocusIndex() const { return fModel.FocusIndex(); }
+    QRect FocusRect() const { return fFocusRect; }
+    int CapXStart() const { return fCapXStart; }
+    int CapXStop() const { return fCapXStop; }
+    int CapYStart() const { return fCapYStart; }
+    int DigitWidth() const { return fDigitWidth; }
+    int DigitHeight() const { return fDigitHeight; }
+    bool Spinning() const { return fModel.Spinning(); }
+    bool Modified() const { return fModel.Modified(); }
+    bool DisplayFieldsInitialized() const { return fDisplayFieldsInitialized; }
+    bool CaretVisible() const { return fCaretCreated && fCaretShown; }
     QAbstractButton* UpButton() const;
     QAbstractButton* DownButton() const;
     QSize sizeHint() const override;
@@ -157,9 +157,9 @@ protected:
 private:
     void StepUp(QObject* Sender);
     void StepDown(QObject* Sender);
-    void SelectDigit(int Position);
-    void UpdateDisplayFields();
-    void FormatValueText();
+    void SelectDigit(int Position) { fModel.SelectDigit(Position); }
+    void UpdateDisplayFields() { fModel.UpdateDisplayFields(); }
+    void FormatValueText() { fModel.FormatValueText(); }
 
     void MeasureFont();
     void LayoutButtons();
