@@ -55,6 +55,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     // Fixed single border: the window takes the size of the menu bar and the
     // client area and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
     MessageForm = new TMessageForm(this);
     FillChannelLists();

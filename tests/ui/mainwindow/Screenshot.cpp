@@ -1,10 +1,13 @@
 // Saves pictures of the main window for a person to look at:
 //   mainwindow_screenshot OUTPUT_DIR
 // writes mainwindow.png (as started), mainwindow-additional.png (the
-// "Additional Options" page and channel D in front) and message.png.
+// "Additional Options" page and channel D in front, the running indicator
+// playing) and message.png.
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMovie>
 #include <QTabWidget>
 #include <QTest>
 
@@ -25,6 +28,8 @@ int main(int argc, char* argv[])
     bool saved = form.grab().save(out.filePath(QStringLiteral("mainwindow.png")));
     form.SystemPageControl->setCurrentIndex(1);
     form.ChPageControl->setCurrentIndex(3);
+    form.PulseAnimate->show();
+    form.PulseMovie->start();
     QTest::qWait(100);
     saved = form.grab().save(out.filePath(QStringLiteral("mainwindow-additional.png"))) && saved;
     form.MessageForm->show();
