@@ -78,9 +78,11 @@ struct RecordingStarter {
 
 // One start of the window.
 struct PanelStart {
-    explicit PanelStart(const QString& portsText, const QStringList& switches = {})
+    // Only the tests about held keys read the X server's key map: the key
+    // state is shared by every test that runs on the same display at once.
+    explicit PanelStart(const QString& portsText, const QStringList& switches = {}, bool physicalKeys = false)
         : Ports(portsText), Arguments(QStringList{QStringLiteral("pulsepanel")} + switches),
-          Keyboard(Arguments, platform::CreateSystemKeyboardState()), App(Starter.Script)
+          Keyboard(Arguments, physicalKeys ? platform::CreateSystemKeyboardState() : nullptr), App(Starter.Script)
     {}
 
     bool Run()
@@ -156,7 +158,7 @@ TEST(StartupPaths, LeftShiftHeldEntersDemoModeWithoutOpeningAPort)
     ASSERT_TRUE(WaitFor([&]() { return keys->IsLeftShiftDown(); })) << "the X server never showed left Shift down";
     EXPECT_FALSE(keys->IsSpaceDown());
 
-    PanelStart start(PortsOf(1, sim.Device()));
+    PanelStart start(PortsOf(1, sim.Device()), {}, true);
     ASSERT_TRUE(start.Run());
     EXPECT_EQ(start.Dialogs.Texts(), QStringList{QStringLiteral("Entering Demo Mode")});
     EXPECT_TRUE(start.Form.Link->Flags.DemoMode);
@@ -251,7 +253,7 @@ TEST(StartupPaths, NoDeviceAndNoExitsOrEntersDemoModeWhileLeftShiftIsHeld)
         EXPECT_TRUE(start.Form.EndRequested());
         EXPECT_TRUE(start.Starter.Started().isEmpty());
     }
-    PanelStart start(QStringLiteral("COM3=/dev/no-such-port"));
+    PanelStart start(QStringLiteral("COM3=/dev/no-such-port"), {}, true);
     std::unique_ptr<QProcess> shift;
     const auto keys = platform::CreateSystemKeyboardState();
     // The operator holds left Shift while answering No.
