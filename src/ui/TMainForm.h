@@ -60,6 +60,17 @@ public:
     void RestartApp();
     void ExitApp();
     void ComPortTimeout();
+
+    // --- reading the generator's state (TMainFormReading.cpp) --------------
+    void Initialize();
+
+    // --- command queue, status poll, run state (TMainFormHandlers.cpp) -----
+    void ProcessTasks();
+    bool UpdateStatus();
+    void SystemStart();
+    void SystemStop();
+    // Run/Stop caption and the running indicator, without sending anything.
+    void ShowRunState(bool running);
     // ComPort, the exchange, the identity and the state flags; exists from
     // FormCreate on (a child object of the window).
     TMainFormLink* Link = nullptr;
@@ -160,6 +171,9 @@ public:
     TMessageForm* MessageForm = nullptr;
 
 public slots:
+    // Queues one command line for the task pump (dropped while commands are disabled).
+    void QueuedCommandToPort(const QString& commandstr);
+
     // Main menu.
     void Exit1Click();
     void R1Click();

@@ -1,85 +1,13 @@
-// Handlers of the main window's controls and menu entries. Each is bound to
-// its control when the window is built; the setting handlers, the storage and
-// tool commands and the run/stop button get their work as the parts behind
-// them (command queue, settings, storage, capture) are wired in. Until then
-// they deliberately do nothing.
+// The command terminal and the run/stop button: both hand their lines to the
+// command queue.
 
 #include "ui/CommandTerminal.h"
 #include "ui/TMainForm.h"
+#include "ui/TMainFormLink.h"
 
-// --- main menu -----------------------------------------------------------------
-void TMainForm::Exit1Click() {}
-void TMainForm::R1Click() {}
-void TMainForm::Save1Click() {}
-void TMainForm::Save2Click() {}
-void TMainForm::Save3Click() {}
-void TMainForm::Save4Click() {}
-void TMainForm::Save5Click() {}
-void TMainForm::Save6Click() {}
-void TMainForm::Save7Click() {}
-void TMainForm::Save8Click() {}
-void TMainForm::Save9Click() {}
-void TMainForm::Save10Click() {}
-void TMainForm::Save11Click() {}
-void TMainForm::Save12Click() {}
-void TMainForm::Default01Click() {}
-void TMainForm::Restore1Click() {}
-void TMainForm::Restore2Click() {}
-void TMainForm::Restore3Click() {}
-void TMainForm::Restore4Click() {}
-void TMainForm::Restore5Click() {}
-void TMainForm::Restore6Click() {}
-void TMainForm::Restore7Click() {}
-void TMainForm::Restore8Click() {}
-void TMainForm::Restore9Click() {}
-void TMainForm::Restore10Click() {}
-void TMainForm::Restore11Click() {}
-void TMainForm::Restore12Click() {}
-void TMainForm::SaveToFile1Click() {}
-void TMainForm::RestoreSettingsFromFile1Click() {}
-void TMainForm::Up1Click() {}
-void TMainForm::CaptureScreenShot1Click() {}
-void TMainForm::EnableLoggingMenuClick() {}
-void TMainForm::WebSite1Click() {}
-void TMainForm::About1Click() {}
-
-// --- system timer, trigger, gate and clocks --------------------------------------
-void TMainForm::RunStopbtnClick() {}
-void TMainForm::SystemModeSelChange() {}
-void TMainForm::PeriodAdjChange() {}
-void TMainForm::SysBurstAdjChange() {}
-void TMainForm::AutoStartEnblClick() {}
-void TMainForm::SysDutyOnAdjChange() {}
-void TMainForm::SysDutyOffAdjChange() {}
-void TMainForm::TrigModeSelChange() {}
-void TMainForm::TriggerEdgeSelClick() {}
-void TMainForm::TrigThresholdAdjChange() {}
-void TMainForm::GateModeSelChange() {}
-void TMainForm::GateLogicSelChange() {}
-void TMainForm::GateThresholdAdjChange() {}
-void TMainForm::ShotCountEnblClick() {}
-void TMainForm::ClearShotCountClick() {}
-void TMainForm::ExternalInputClkSelChange() {}
-void TMainForm::ExternalInputClkOptionSelChange() {}
-void TMainForm::InputClockRateAdjChange() {}
-void TMainForm::InputClockLevelAdjChange() {}
-void TMainForm::ExternalOutputClkSelChange() {}
-
-// --- channels ------------------------------------------------------------------
-void TMainForm::SetChEnableState() {}
-void TMainForm::SetChannelDelay() {}
-void TMainForm::SetChannelWidth() {}
-void TMainForm::SetChannelOuputMode() {}
-void TMainForm::SetChAmplitude() {}
-void TMainForm::SetChannelMode() {}
-void TMainForm::SetChannelBurst() {}
-void TMainForm::SetChannelWaitCount() {}
-void TMainForm::SetChannelSyncSource() {}
-void TMainForm::SetChannelPolarity() {}
-void TMainForm::SetChannelMux() {}
-void TMainForm::SetChannelDCOn() {}
-void TMainForm::SetChannelDCOff() {}
-void TMainForm::SetChannelGateMode() {}
+#include <QLabel>
+#include <QMovie>
+#include <QPushButton>
 
 // --- command terminal --------------------------------------------------------------
 // The terminal hands the line out through LineEntered; the command queue takes
@@ -99,4 +27,61 @@ void TMainForm::SendEditKeyPress(QChar& Key)
         Key = QChar();
         Terminal->DeleteSelectedHistoryItem();
     }
+}
+
+// --- command queue and status poll ---------------------------------------------
+void TMainForm::QueuedCommandToPort(const QString& commandstr)
+{
+    if (Link != nullptr)
+        Link->Pump.QueuedCommandToPort(commandstr);
+}
+
+void TMainForm::ProcessTasks()
+{
+    if (Link != nullptr)
+        Link->Pump.ProcessTasks();
+}
+
+bool TMainForm::UpdateStatus()
+{
+    return Link != nullptr && Link->Poll.UpdateStatus();
+}
+
+// --- run and stop ---------------------------------------------------------------
+void TMainForm::ShowRunState(bool running)
+{
+    if (PulseMovie != nullptr) {
+        if (running)
+            PulseMovie->start();
+        else
+            PulseMovie->stop();
+    }
+    if (PulseAnimate != nullptr)
+        PulseAnimate->setVisible(running);
+    if (RunStopbtn != nullptr)
+        RunStopbtn->setText(running ? QStringLiteral("Stop") : QStringLiteral("Run"));
+}
+
+void TMainForm::SystemStart()
+{
+    ShowRunState(true);
+    QueuedCommandToPort(QStringLiteral(":PULS0:STAT ON"));
+    if (Link != nullptr)
+        Link->Flags.RunningShown = true;
+}
+
+void TMainForm::SystemStop()
+{
+    if (Link != nullptr)
+        Link->Flags.RunningShown = false;
+    ShowRunState(false);
+    QueuedCommandToPort(QStringLiteral(":PULS0:STAT OFF"));
+}
+
+void TMainForm::RunStopbtnClick()
+{
+    if (Link != nullptr && Link->Flags.RunningShown)
+        SystemStop();
+    else
+        SystemStart();
 }

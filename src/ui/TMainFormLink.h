@@ -4,9 +4,14 @@
 #include "link/Communication.h"
 #include "link/TLKComPort.h"
 #include "link/TerminalEcho.h"
+#include "model/ModelRanges.h"
 #include "model/UnitInfo.h"
 #include "operation/PanelFlags.h"
 #include "operation/Startup.h"
+#include "operation/StatusPoll.h"
+#include "operation/TaskPump.h"
+#include "settings/SystemSettings.h"
+#include "settings/TChannelState.h"
 
 #include <QObject>
 #include <QStringList>
@@ -50,9 +55,14 @@ private:
 
 // The instrument link of the main window and the window's side of start-up,
 // restart and exit: the serial port ComPort with its exchange and log, the
-// identity, the state flags and the launch timer. Created by FormCreate, a
-// child of the window for the rest of the run.
-class TMainFormLink : public QObject, public StartupWindow, public CommunicationHost {
+// identity, the state flags, the cached settings, the launch timer, the task
+// pump and the status poll. Created by FormCreate, a child of the window for
+// the rest of the run.
+class TMainFormLink : public QObject,
+                      public StartupWindow,
+                      public CommunicationHost,
+                      public TaskPumpHost,
+                      public StatusPollHost {
     Q_OBJECT
 
 public:
@@ -68,7 +78,12 @@ public:
     Communication Comm;
     TResponseListEcho Echo;
     UnitInfo Info;
+    SystemSettings Settings;
+    TChannelStateArray ChannelState{};
+    ModelRanges Ranges;
     QTimer LaunchTimer;
+    TaskPump Pump;
+    StatusPoll Poll;
     QStringList SettingsSnapshot;
     bool SnapshotCreated = false;
     QString UserName;
@@ -90,8 +105,14 @@ public:
     void SetPulseAnimationSpeed(int percent) override;
     void RestartApp() override;
     void ExitApp() override;
-    // CommunicationHost
+    // CommunicationHost (and TaskPumpHost)
     void StartStatusTimer() override;
+    // TaskPumpHost
+    void Initialize() override;
+    // StatusPollHost
+    bool ShotCounterPageShown() const override;
+    void ShowRunning(bool running) override;
+    void SetShotCountText(const QString& text) override;
 
 private:
     TMainForm& fForm;

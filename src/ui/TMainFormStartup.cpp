@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QMovie>
+#include <QTabWidget>
 
 void TResponseListEcho::AppendLine(const QString& line, TerminalColour colour)
 {
@@ -33,9 +34,9 @@ void TResponseListEcho::Clear()
 
 TMainFormLink::TMainFormLink(TMainForm& form, const TStartupServices& services)
     : QObject(&form), Dialogs(*services.Dialogs), Keyboard(*services.Keyboard), App(*services.App),
-      Ports(*services.Ports), ComPort(Ports, Dialogs), Comm(ComPort, Flags, Log, Dialogs),
-      Echo(form), Context{*this, ComPort, Comm, Info, Flags, &Echo, Dialogs, Keyboard, App, services.Arguments},
-      fForm(form)
+      Ports(*services.Ports), ComPort(Ports, Dialogs), Comm(ComPort, Flags, Log, Dialogs), Echo(form),
+      Pump(Flags, ComPort, Comm, Log, *this), Poll(Flags, ComPort, Comm, Settings, Info, Dialogs, *this),
+      Context{*this, ComPort, Comm, Info, Flags, &Echo, Dialogs, Keyboard, App, services.Arguments}, fForm(form)
 {
     // The design values of the window's port, which replace the component's own.
     ComPort.SetAllowEvents(false);
@@ -50,6 +51,7 @@ TMainFormLink::TMainFormLink(TMainForm& form, const TStartupServices& services)
     Comm.SetTerminal(&Echo);
     Comm.SetHost(this);
     Comm.SetPauseMs(services.PauseMs);
+    Pump.SetTerminal(&Echo);
 
     LaunchTimer.setObjectName(QStringLiteral("LaunchTimer"));
     LaunchTimer.setInterval(500);
@@ -67,13 +69,41 @@ void TMainFormLink::SetDemoMode()
     Flags.DemoMode = true;
 }
 
-// Call point for the status poll's timer (the poll is wired in by its own part).
-void TMainFormLink::StopStatusTimer() {}
+void TMainFormLink::StopStatusTimer()
+{
+    Poll.Stop();
+}
 
-void TMainFormLink::StartStatusTimer() {}
+void TMainFormLink::StartStatusTimer()
+{
+    Poll.Start();
+}
 
-// Call point for the task pump's timer (wired in with the pump).
-void TMainFormLink::StopTaskTimer() {}
+void TMainFormLink::StopTaskTimer()
+{
+    Pump.StopTaskTimer();
+}
+
+void TMainFormLink::Initialize()
+{
+    fForm.Initialize();
+}
+
+bool TMainFormLink::ShotCounterPageShown() const
+{
+    return fForm.SystemPageControl != nullptr && fForm.SystemPageControl->currentIndex() == 1;
+}
+
+void TMainFormLink::ShowRunning(bool running)
+{
+    fForm.ShowRunState(running);
+}
+
+void TMainFormLink::SetShotCountText(const QString& text)
+{
+    if (fForm.ShotCountlbl != nullptr)
+        fForm.ShotCountlbl->setText(text);
+}
 
 void TMainFormLink::SetSessionValues(const QString& userName, const QString& startStamp)
 {
@@ -132,6 +162,8 @@ bool TMainForm::FormCreate(const TStartupServices& Services)
 {
     delete Link;
     Link = new TMainFormLink(*this, Services);
+    if (Terminal != nullptr)
+        connect(Terminal, &CommandTerminal::LineEntered, this, &TMainForm::QueuedCommandToPort);
     // The window is drawn double-buffered by the toolkit already.
     return Startup::FormCreate(Link->Context);
 }
@@ -141,35 +173,15 @@ bool TMainForm::EndRequested() const
     return Link != nullptr && Link->App.QuitRequested();
 }
 
-// Until the full reading of the generator exists, the launch shows the
-// identity the way the reading will: caption and System Information labels.
 void TMainForm::LaunchTimerTimer()
 {
     if (Link == nullptr)
         return;
     Link->LaunchTimer.stop();
     Link->Flags.RefreshPending = true;
-    const QString version = platform::ApplicationVersion();
-    if (Link->Flags.DemoMode) {
-        setWindowTitle(IdentityTexts::DemoCaption(version));
-        if (SerialNumberlbl != nullptr)
-            SerialNumberlbl->setText(IdentityTexts::DemoSerialNumberLabel());
-        if (FWVersionlbl != nullptr)
-            FWVersionlbl->setText(IdentityTexts::DemoFirmwareLabel());
-        if (FPGAVersionlbl != nullptr)
-            FPGAVersionlbl->setText(IdentityTexts::DemoFpgaLabel());
-    } else {
-        Link->Info.DeriveFamilyAndChannels();
-        setWindowTitle(IdentityTexts::Caption(Link->Info, version, Link->ComPort.Port(), Link->ComPort.Baud()));
-        if (SerialNumberlbl != nullptr)
-            SerialNumberlbl->setText(IdentityTexts::SerialNumberLabel(Link->Info));
-        if (FWVersionlbl != nullptr)
-            FWVersionlbl->setText(IdentityTexts::FirmwareLabel(Link->Info));
-        if (FPGAVersionlbl != nullptr) {
-            FPGAVersionlbl->setText(IdentityTexts::FpgaLabel(Link->Info));
-            FPGAVersionlbl->setVisible(Link->Info.Family != ModelFamily::M41);
-        }
-    }
+    Initialize();
+    if (EndRequested() || Link->ComPort.IsShutDown())
+        return;
     Link->Flags.RefreshPending = false;
     Link->StartStatusTimer();
     Link->Flags.RunningShown = false;
