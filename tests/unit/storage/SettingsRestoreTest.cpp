@@ -248,3 +248,56 @@ TEST(SettingsRestore, AnExitChosenDuringTheReplayEndsIt)
     EXPECT_EQ(rig.Host.Calls, QStringList({"ShowMessageWindow"}));
     EXPECT_TRUE(rig.Dialogs.Texts().isEmpty());
 }
+
+TEST(SettingsRestore, AFileSavedFromOneSimulatorMakesAnotherEqualToIt)
+{
+    StorageRig source;
+    // Every kind of setting away from the defaults, as an operator would set them.
+    for (const char* line : {":PULS0:COUN:STAT 1",
+                             ":PULS0:PER 0.00000005",
+                             ":PULS0:BCO 1000000",
+                             ":PULS0:MOD DCYC",
+                             ":PULS0:PCO 3",
+                             ":PULS0:OCO 4",
+                             ":PULS0:TRIG:MOD TRIG",
+                             ":PULS0:TRIG:EDG FALL",
+                             ":PULS0:TRIG:LEV 0.35",
+                             ":PULS0:GATE:MOD PULS",
+                             ":PULS0:GATE:LOG HIGH",
+                             ":PULS0:GATE:LEV 3.3",
+                             ":SYST:AUT 1",
+                             ":PULS0:ICL EXT25",
+                             ":PULS0:OCL 33",
+                             ":PULS1:STAT 1",
+                             ":PULS1:DEL 0.00000012345",
+                             ":PULS1:WIDT 0.0025",
+                             ":PULS1:CMOD BURS",
+                             ":PULS1:BCO 17",
+                             ":PULS1:SYNC CHB",
+                             ":PULS1:POL INV",
+                             ":PULS1:WCO 9",
+                             ":PULS2:CGAT OUTP",
+                             ":PULS2:OUTP:MOD ADJ",
+                             ":PULS2:OUTP:AMPL 7.5",
+                             ":PULS2:MUX 3",
+                             ":PULS2:PCO 5",
+                             ":PULS2:OCO 6"})
+        ASSERT_EQ(source.Comm.SendCommand(line), QStringLiteral("ok")) << line;
+    source.Host.Reading = [&]() { return PlanReading(source.Comm, ModelFamily::M42, 2); };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench"));
+    source.Dialogs.AnswerFile(path);
+    source.Commands.SaveToFile();
+    ASSERT_EQ(source.Dialogs.Texts(), QStringList({"Save system parameters|Text file|*.txt"}));
+
+    StorageRig target;
+    const QMap<QString, QString> wanted = source.Sim.Settings();
+    ASSERT_NE(target.Sim.Settings(), wanted);
+    target.Host.Reading = [&]() { return PlanReading(target.Comm, ModelFamily::M42, 2); };
+    target.Dialogs.AnswerFile(path + QStringLiteral(".txt"));
+    target.Commands.RestoreFromFile();
+    ExpectSameSettings(target.Sim.Settings(), wanted);
+    EXPECT_EQ(target.Dialogs.Texts(), QStringList({"|", "Settings loaded."}));
+    // Every command line was understood.
+    EXPECT_EQ(target.Host.Snapshot.mid(1), source.Host.Snapshot.mid(1));
+}

@@ -5,6 +5,7 @@
 #include "storage/SettingsFile.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,4 +135,48 @@ TEST(SettingsSave, AFailedSaveNamesTheFileAndLeavesTheOldOneIntact)
         EXPECT_EQ(ReadBytes(plain), QByteArray("not a folder")) << c.Name;
         EXPECT_EQ(Entries(folder), QStringList({"inside"})) << c.Name;
     }
+}
+
+TEST(SettingsSave, ATwoChannelM42FileHoldsItsTableAndSavingTwiceDiffersOnlyInTheDate)
+{
+    StorageRig rig;
+    QTemporaryDir dir;
+    rig.Host.Reading = [&]() { return PlanReading(rig.Comm, ModelFamily::M42, 2); };
+    const QString first = dir.filePath(QStringLiteral("first.txt"));
+    const QString second = dir.filePath(QStringLiteral("second.txt"));
+    rig.Dialogs.AnswerFile(first);
+    rig.Dialogs.AnswerFile(second);
+    rig.Commands.SaveToFile();
+    rig.Commands.SaveToFile();
+
+    const QByteArray bytes = ReadBytes(first);
+    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.takeLast(), QString()); // the last line ends in CR LF too
+    EXPECT_EQ(bytes.count('\n'), lines.size());
+    EXPECT_EQ(bytes.count('\r'), lines.size());
+    ASSERT_EQ(lines.size(), 5 + 15 + 28);
+    for (const QString& line : lines.mid(0, 5))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("// "))) << line.toStdString();
+    QStringList headers;
+    for (const QString& line : lines.mid(5)) {
+        EXPECT_FALSE(line.contains(QStringLiteral("//"))) << line.toStdString();
+        headers.append(line.section(QLatin1Char(' '), 0, 0));
+    }
+    EXPECT_EQ(headers.mid(0, 15),
+              QStringList({":PULS0:COUN:STAT", ":PULS0:PER", ":PULS0:BCO", ":PULS0:MOD", ":PULS0:PCO", ":PULS0:OCO",
+                           ":PULS0:TRIG:MODE", ":PULS0:TRIG:EDG", ":PULS0:TRIG:LEV", ":PULS0:GATE:MOD",
+                           ":PULS0:GATE:LOG", ":PULS0:GATE:LEV", ":SYST:AUT", ":PULS0:ICL", ":PULS0:OCL"}));
+    for (int channel = 1; channel <= 2; ++channel) {
+        const QStringList own = headers.mid(15 + (channel - 1) * 14, 14);
+        const QString prefix = QStringLiteral(":PULS") + QString::number(channel) + QLatin1Char(':');
+        EXPECT_EQ(own.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefix))).size(), 14);
+        EXPECT_EQ(own.first(), prefix + QStringLiteral("STAT"));
+        EXPECT_EQ(own.last(), prefix + QStringLiteral("MUX"));
+    }
+
+    QStringList again = QString::fromLatin1(ReadBytes(second)).split(QStringLiteral("\r\n"));
+    again.removeLast();
+    ASSERT_EQ(again.size(), lines.size());
+    EXPECT_EQ(again.mid(1), lines.mid(1));
+    EXPECT_TRUE(again.first().startsWith(QStringLiteral("// ")));
 }

@@ -1,6 +1,10 @@
 #include "StorageRig.h"
 
+#include "settings/ReadingPlan.h"
+#include "settings/SnapshotLines.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 
@@ -100,7 +104,7 @@ QStringList StateSim::Received() const
 void RecordingFileHost::Initialize()
 {
     Calls.append(QStringLiteral("Initialize"));
-    Snapshot = ReadSnapshot;
+    Snapshot = Reading ? Reading() : ReadSnapshot;
     if (OnInitialize)
         OnInitialize();
 }
@@ -141,4 +145,40 @@ QByteArray ReadBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList PlanReading(Communication& comm, ModelFamily family, int channels)
+{
+    QStringList lines = {
+        SnapshotDateLine(QDateTime::currentDateTime()), SnapshotComment(QStringLiteral("Larkspire M422")),
+        SnapshotComment(QStringLiteral("Serial Number: 1234")), SnapshotComment(QStringLiteral("Firmware Ver: 1.2.3")),
+        SnapshotComment(QStringLiteral("FPGA Ver: 4.5.6"))};
+    QList<ReadStep> steps = SystemReadingSteps(family);
+    for (int channel = 1; channel <= channels; ++channel)
+        steps += ChannelReadingSteps(family, channel);
+    for (const ReadStep& step : steps) {
+        if (step.Query.isEmpty() || step.SnapshotHeader.isEmpty())
+            continue;
+        const QByteArray query = step.Query.toLatin1();
+        QString line;
+        switch (step.Kind) {
+        case QueryKind::Value:
+            line = SnapshotReplyLine(step, comm.QueryValue(query));
+            break;
+        case QueryKind::Int:
+            line = SnapshotCountLine(step, comm.QueryInt(query));
+            break;
+        case QueryKind::Int64:
+            line = SnapshotCountLine(step, comm.QueryInt64(query));
+            break;
+        case QueryKind::Float:
+            line = SnapshotNumberLine(step, comm.QueryFloat(query));
+            break;
+        case QueryKind::None:
+            break;
+        }
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    return lines;
 }

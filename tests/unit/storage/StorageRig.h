@@ -3,6 +3,7 @@
 #include "link/CommLog.h"
 #include "link/Communication.h"
 #include "link/TLKComPort.h"
+#include "model/UnitInfo.h"
 #include "operation/PanelFlags.h"
 #include "operation/TaskPump.h"
 #include "platform/PortDirectory.h"
@@ -16,6 +17,13 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // A pulsegen-sim whose whole state can be read through its "dump" control
 // command, so a test compares what the generator holds, not only the wire.
@@ -53,6 +61,8 @@ public:
     QStringList Snapshot;
     // What the reading puts into the snapshot.
     QStringList ReadSnapshot;
+    // When set, the reading builds the snapshot instead (PlanReading).
+    std::function<QStringList()> Reading;
     std::function<void()> OnInitialize;
 };
 
@@ -71,6 +81,11 @@ struct StorageRig {
     RecordingFileHost Host;
     SettingsFileCommands Commands;
 };
+
+// The snapshot a reading of a generator of `family` with `channels` channels
+// builds: the five comment lines, then the queries of the reading plan with
+// their snapshot lines. The controls of the window are not involved.
+QStringList PlanReading(Communication& comm, ModelFamily family, int channels);
 
 // Two values are the same setting value: equal texts, or equal numbers
 // written differently ("2E-3" and "0.002").
