@@ -64,6 +64,15 @@ public:
     // --- reading the generator's state (TMainFormReading.cpp) --------------
     void Initialize();
 
+    // --- ranges and availability (TMainFormAvailability.cpp) ---------------
+    void SetResolutionRanges();
+    void SystemModesEnable();
+    void ChModesEnable(int Channel);
+    void TriggerModesEnable();
+    void GateModesEnable();
+    void GateTrigStateM400();
+    void UpdateM430OutputClock();
+
     // --- command queue, status poll, run state (TMainFormHandlers.cpp) -----
     void ProcessTasks();
     bool UpdateStatus();
