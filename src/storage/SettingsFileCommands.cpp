@@ -36,7 +36,7 @@ void SettingsFileCommands::SaveToFile()
         return;
     }
     QString error;
-    if (!SettingsFile::Save(SettingsFile::WithDefaultExtension(name), fHost.SettingsSnapshot(), &error))
+    if (!SettingsFile::Save(SettingsFile::WithDefaultExtension(name), fHost.Snapshot(), &error))
         ShowError(error);
 }
 
@@ -55,7 +55,7 @@ void SettingsFileCommands::RestoreFromFile()
 
 void SettingsFileCommands::RestoreFile(const QString& path)
 {
-    QStringList& snapshot = fHost.SettingsSnapshot();
+    QStringList& snapshot = fHost.Snapshot();
     snapshot.clear();
     QStringList lines;
     QString error;

@@ -16,8 +16,8 @@ public:
     virtual ~SettingsFileHost() = default;
     // The complete reading of the generator's state; it rebuilds the snapshot.
     virtual void Initialize() = 0;
-    // The window's SettingsSnapshot.
-    virtual QStringList& SettingsSnapshot() = 0;
+    // The window's SettingsSnapshot, for the whole run.
+    virtual QStringList& Snapshot() = 0;
     // The message window with "Loading. Please wait...".
     virtual void ShowMessageWindow() = 0;
     virtual void CloseMessageWindow() = 0;

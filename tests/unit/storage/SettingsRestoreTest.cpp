@@ -85,7 +85,7 @@ TEST(SettingsRestore, AFileFromAnotherSetGeneratorMakesTheSimulatorEqualToIt)
     EXPECT_EQ(sent.last(), QString());
     EXPECT_EQ(rig.Host.Calls, QStringList({"ShowMessageWindow", "Initialize", "CloseMessageWindow"}));
     EXPECT_EQ(rig.Dialogs.Texts(), QStringList({"|", "Settings loaded."}));
-    EXPECT_EQ(rig.Host.Snapshot, rig.Host.ReadSnapshot);
+    EXPECT_EQ(rig.Host.SnapshotLines, rig.Host.ReadSnapshot);
 }
 
 TEST(SettingsRestore, EveryEncodingAndLineEndSendsTheSameLines)
@@ -178,7 +178,7 @@ TEST(SettingsRestore, AFileThatCannotBeReadIsNamedInAnErrorAndNothingIsSent)
     }
     for (const QString& path : paths) {
         StorageRig rig;
-        rig.Host.Snapshot = {QStringLiteral("// an earlier reading")};
+        rig.Host.SnapshotLines = {QStringLiteral("// an earlier reading")};
         rig.Dialogs.AnswerFile(path);
         rig.Commands.RestoreFromFile();
         ASSERT_EQ(rig.Dialogs.Questions().size(), 2) << path.toStdString();
@@ -188,19 +188,19 @@ TEST(SettingsRestore, AFileThatCannotBeReadIsNamedInAnErrorAndNothingIsSent)
         EXPECT_TRUE(rig.Sim.Received().isEmpty()) << path.toStdString();
         EXPECT_TRUE(rig.Host.Calls.isEmpty()) << path.toStdString();
         // The snapshot stays empty until the next reading.
-        EXPECT_TRUE(rig.Host.Snapshot.isEmpty()) << path.toStdString();
+        EXPECT_TRUE(rig.Host.SnapshotLines.isEmpty()) << path.toStdString();
     }
 }
 
 TEST(SettingsRestore, CancellingTheOpenDialogDoesNothing)
 {
     StorageRig rig;
-    rig.Host.Snapshot = {QStringLiteral("// an earlier reading")};
+    rig.Host.SnapshotLines = {QStringLiteral("// an earlier reading")};
     rig.Commands.RestoreFromFile();
     EXPECT_TRUE(rig.Sim.Received().isEmpty());
     EXPECT_TRUE(rig.Host.Calls.isEmpty());
     EXPECT_EQ(rig.Dialogs.Texts(), QStringList({"|"}));
-    EXPECT_EQ(rig.Host.Snapshot, QStringList({"// an earlier reading"}));
+    EXPECT_EQ(rig.Host.SnapshotLines, QStringList({"// an earlier reading"}));
 }
 
 TEST(SettingsRestore, ANameTypedWithoutExtensionFindsTheTxtFile)
@@ -227,7 +227,7 @@ TEST(SettingsRestore, EventsRunBetweenLinesAndAReadingMeanwhileLosesNoLine)
     QTimer::singleShot(0, [&]() {
         linesAtEvent = static_cast<int>(rig.Sim.Received().size());
         rig.Host.Calls.append(QStringLiteral("event"));
-        rig.Host.Snapshot = {QStringLiteral("// rebuilt meanwhile")};
+        rig.Host.SnapshotLines = {QStringLiteral("// rebuilt meanwhile")};
     });
     rig.Commands.RestoreFile(path);
     EXPECT_EQ(rig.Host.Calls, QStringList({"ShowMessageWindow", "event", "Initialize", "CloseMessageWindow"}));
@@ -299,5 +299,5 @@ TEST(SettingsRestore, AFileSavedFromOneSimulatorMakesAnotherEqualToIt)
     ExpectSameSettings(target.Sim.Settings(), wanted);
     EXPECT_EQ(target.Dialogs.Texts(), QStringList({"|", "Settings loaded."}));
     // Every command line was understood.
-    EXPECT_EQ(target.Host.Snapshot.mid(1), source.Host.Snapshot.mid(1));
+    EXPECT_EQ(target.Host.SnapshotLines.mid(1), source.Host.SnapshotLines.mid(1));
 }

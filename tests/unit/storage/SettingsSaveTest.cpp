@@ -62,7 +62,7 @@ TEST(SettingsSave, TheFreshReadingIsWrittenByteForByteUnderTheTypedNamePlusTxt)
     StorageRig rig;
     QTemporaryDir dir;
     rig.Host.ReadSnapshot = kReading;
-    rig.Host.Snapshot = {QStringLiteral("// stale")};
+    rig.Host.SnapshotLines = {QStringLiteral("// stale")};
     // A longer older file is replaced as a whole.
     const QString path = dir.filePath(QStringLiteral("bench.txt"));
     ASSERT_TRUE(WriteBytes(path, QByteArray(4096, 'x')));

@@ -104,7 +104,7 @@ QStringList StateSim::Received() const
 void RecordingFileHost::Initialize()
 {
     Calls.append(QStringLiteral("Initialize"));
-    Snapshot = Reading ? Reading() : ReadSnapshot;
+    SnapshotLines = Reading ? Reading() : ReadSnapshot;
     if (OnInitialize)
         OnInitialize();
 }

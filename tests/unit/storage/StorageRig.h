@@ -53,12 +53,12 @@ public:
     void Initialize() override;
     void StopStatusTimer() override { Calls.append(QStringLiteral("StopStatusTimer")); }
     void StartStatusTimer() override { Calls.append(QStringLiteral("StartStatusTimer")); }
-    QStringList& SettingsSnapshot() override { return Snapshot; }
+    QStringList& Snapshot() override { return SnapshotLines; }
     void ShowMessageWindow() override { Calls.append(QStringLiteral("ShowMessageWindow")); }
     void CloseMessageWindow() override { Calls.append(QStringLiteral("CloseMessageWindow")); }
 
     QStringList Calls;
-    QStringList Snapshot;
+    QStringList SnapshotLines;
     // What the reading puts into the snapshot.
     QStringList ReadSnapshot;
     // When set, the reading builds the snapshot instead (PlanReading).
