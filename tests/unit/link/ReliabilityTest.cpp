@@ -174,7 +174,16 @@ TEST(HeldPort, FailsToOpenWithTheMessageAndDoesNotHang)
     ::kill(static_cast<pid_t>(sleeper), SIGKILL);
     holder.kill();
     holder.waitForFinished(5000);
-    EXPECT_TRUE(rig.Port.Open());
+    // The sleeper is flock's child, not ours: its lock goes when it is gone.
+    QElapsedTimer released;
+    released.start();
+    rig.Port.SetShowErrors(false);
+    bool opened = rig.Port.Open();
+    while (!opened && released.elapsed() < 10000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        opened = rig.Port.Open();
+    }
+    EXPECT_TRUE(opened);
     // And while we hold it, a second holder is kept off in turn.
     LinkRig second(PortsText({{7, sim.Device()}}));
     second.Port.SetPort(7);
