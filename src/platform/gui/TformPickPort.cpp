@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -40,6 +41,9 @@ void TformPickPort::SetEntries(const QStringList& entries, int selected)
     listPorts->clear();
     listPorts->addItems(entries);
     listPorts->setCurrentIndex(selected >= 0 && selected < entries.size() ? selected : -1);
+    // An entry with its device may be wider than the list's design width: the
+    // drop-down shows it whole.
+    listPorts->view()->setMinimumWidth(listPorts->view()->sizeHintForColumn(0) + 24);
 }
 
 int TformPickPort::SelectedEntry() const
