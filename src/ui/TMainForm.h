@@ -5,6 +5,7 @@
 #include <array>
 
 class QAction;
+class QCloseEvent;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -261,7 +262,12 @@ public slots:
     void SendBtnClick();
     void SendEditKeyPress(QChar& Key);
 
+protected:
+    // Closing the window ends the program the way File › Exit does.
+    void closeEvent(QCloseEvent* Event) override;
+
 private:
+    void FormClose();
     void BuildWindow();
     void BuildBannerStrip(QWidget* Client);
     void BuildSystemOptions(QWidget* Client);

@@ -2,8 +2,28 @@
 
 #include "ui/TMainForm.h"
 
-void TMainForm::Exit1Click() {}
-void TMainForm::R1Click() {}
+#include <QCloseEvent>
+
+void TMainForm::Exit1Click()
+{
+    ExitApp();
+}
+
+void TMainForm::R1Click()
+{
+    RestartApp();
+}
+
+void TMainForm::FormClose()
+{
+    ExitApp();
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event)
+{
+    FormClose();
+    QMainWindow::closeEvent(Event);
+}
 void TMainForm::Save1Click() {}
 void TMainForm::Save2Click() {}
 void TMainForm::Save3Click() {}
