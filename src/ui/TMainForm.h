@@ -64,6 +64,9 @@ public:
 
     // --- reading the generator's state (TMainFormReading.cpp) --------------
     void Initialize();
+    // The message window "Loading. Please wait...", shown without blocking.
+    void ShowMessageWindow();
+    void CloseMessageWindow();
 
     // --- ranges and availability (TMainFormAvailability.cpp) ---------------
     void SetResolutionRanges();
@@ -268,6 +271,8 @@ protected:
 
 private:
     void FormClose();
+    void SaveToBin(int Bin);
+    void RestoreFromBin(int Bin);
     void BuildWindow();
     void BuildBannerStrip(QWidget* Client);
     void BuildSystemOptions(QWidget* Client);

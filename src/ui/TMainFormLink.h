@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/CommLog.h"
+#include "link/CommLogFile.h"
 #include "link/Communication.h"
 #include "link/TLKComPort.h"
 #include "link/TerminalEcho.h"
@@ -12,6 +13,7 @@
 #include "operation/TaskPump.h"
 #include "settings/SystemSettings.h"
 #include "settings/TChannelState.h"
+#include "storage/SettingsFileCommands.h"
 
 #include <QObject>
 #include <QStringList>
@@ -62,7 +64,8 @@ class TMainFormLink : public QObject,
                       public StartupWindow,
                       public CommunicationHost,
                       public TaskPumpHost,
-                      public StatusPollHost {
+                      public StatusPollHost,
+                      public SettingsFileHost {
     Q_OBJECT
 
 public:
@@ -75,6 +78,7 @@ public:
     TLKComPort ComPort;
     PanelFlags Flags;
     CommLog Log;
+    CommLogFile LogFile;
     Communication Comm;
     TResponseListEcho Echo;
     UnitInfo Info;
@@ -84,6 +88,7 @@ public:
     QTimer LaunchTimer;
     TaskPump Pump;
     StatusPoll Poll;
+    SettingsFileCommands FileCommands;
     QStringList SettingsSnapshot;
     bool SnapshotCreated = false;
     QString UserName;
@@ -107,8 +112,12 @@ public:
     void ExitApp() override;
     // CommunicationHost (and TaskPumpHost)
     void StartStatusTimer() override;
-    // TaskPumpHost
+    // TaskPumpHost and SettingsFileHost
     void Initialize() override;
+    // SettingsFileHost
+    QStringList& Snapshot() override { return SettingsSnapshot; }
+    void ShowMessageWindow() override;
+    void CloseMessageWindow() override;
     // StatusPollHost
     bool ShotCounterPageShown() const override;
     void ShowRunning(bool running) override;

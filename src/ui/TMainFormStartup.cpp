@@ -12,6 +12,7 @@
 #include "platform/PortDirectory.h"
 #include "platform/Version.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMovie>
 #include <QTabWidget>
@@ -34,9 +35,11 @@ void TResponseListEcho::Clear()
 
 TMainFormLink::TMainFormLink(TMainForm& form, const TStartupServices& services)
     : QObject(&form), Dialogs(*services.Dialogs), Keyboard(*services.Keyboard), App(*services.App),
-      Ports(*services.Ports), ComPort(Ports, Dialogs), Comm(ComPort, Flags, Log, Dialogs), Echo(form),
-      Pump(Flags, ComPort, Comm, Log, *this), Poll(Flags, ComPort, Comm, Settings, Info, Dialogs, *this),
-      Context{*this, ComPort, Comm, Info, Flags, &Echo, Dialogs, Keyboard, App, services.Arguments}, fForm(form)
+      Ports(*services.Ports), ComPort(Ports, Dialogs), LogFile(Flags, Log, Dialogs), Comm(ComPort, Flags, Log, Dialogs),
+      Echo(form), Pump(Flags, ComPort, Comm, Log, *this), Poll(Flags, ComPort, Comm, Settings, Info, Dialogs, *this),
+      FileCommands(Comm, ComPort, Dialogs, *this), Context{*this, ComPort, Comm,     Info, Flags,
+                                                           &Echo, Dialogs, Keyboard, App,  services.Arguments},
+      fForm(form)
 {
     // The design values of the window's port, which replace the component's own.
     ComPort.SetAllowEvents(false);
@@ -52,6 +55,10 @@ TMainFormLink::TMainFormLink(TMainForm& form, const TStartupServices& services)
     Comm.SetHost(this);
     Comm.SetPauseMs(services.PauseMs);
     Pump.SetTerminal(&Echo);
+    LogFile.SetCheckMarkHook([&form](bool on) {
+        if (form.EnableLoggingMenu != nullptr)
+            form.EnableLoggingMenu->setChecked(on);
+    });
 
     LaunchTimer.setObjectName(QStringLiteral("LaunchTimer"));
     LaunchTimer.setInterval(500);
@@ -109,6 +116,7 @@ void TMainFormLink::SetSessionValues(const QString& userName, const QString& sta
 {
     UserName = userName;
     StartStamp = startStamp;
+    LogFile.SetSessionValues(userName, startStamp);
 }
 
 void TMainFormLink::CreateSettingsSnapshot()
@@ -123,14 +131,25 @@ void TMainFormLink::ReleaseSettingsSnapshot()
     SnapshotCreated = false;
 }
 
-// The log file's own part switches logging through the menu entry's handler.
 void TMainFormLink::ToggleLoggingState()
 {
-    fForm.EnableLoggingMenuClick();
+    LogFile.ToggleLoggingState();
 }
 
-// Call point for closing the log file (the log file's own part).
-void TMainFormLink::CloseLogFile() {}
+void TMainFormLink::CloseLogFile()
+{
+    LogFile.Close();
+}
+
+void TMainFormLink::ShowMessageWindow()
+{
+    fForm.ShowMessageWindow();
+}
+
+void TMainFormLink::CloseMessageWindow()
+{
+    fForm.CloseMessageWindow();
+}
 
 void TMainFormLink::StartLaunchTimer()
 {

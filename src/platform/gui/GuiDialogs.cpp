@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QDir>
 #include <QMessageBox>
 
 namespace platform {
@@ -77,14 +78,32 @@ int GuiDialogs::PickPort(const QStringList& entries, int selected)
     return dialog.SelectedEntry();
 }
 
-QString GuiDialogs::OpenFileName(const QString& caption, const QString& filter)
+// Filters come in the "Text file|*.txt" form (name and pattern pairs separated
+// by '|'); Qt wants "Text file (*.txt)", one entry per ";;".
+static QString QtFilterOf(const QString& filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter);
+    if (filter.isEmpty())
+        return QString();
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries.append(parts.at(i) + QStringLiteral(" (") + parts.at(i + 1) + QLatin1Char(')'));
+    if (entries.isEmpty())
+        return filter;
+    return entries.join(QStringLiteral(";;"));
 }
 
+QString GuiDialogs::OpenFileName(const QString& caption, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QDir::currentPath(),
+                                        QtFilterOf(filter));
+}
+
+// The settings file is replaced without a question, as the operator chose its name.
 QString GuiDialogs::SaveFileName(const QString& caption, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QString(), filter);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QDir::currentPath(),
+                                        QtFilterOf(filter), nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace platform
