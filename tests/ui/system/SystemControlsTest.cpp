@@ -497,6 +497,47 @@ private slots:
         QVERIFY(rig.Send().isEmpty());
     }
 
+    // The launch reading applies the ranges and the rules through these
+    // operations: an M43 unit's period and delay limits, and its output clock
+    // entries; an M41 unit with the trigger disabled shows neither the edge
+    // nor the gate logic.
+    void LaunchReadingAppliesRangesAndRules_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("M43") << QStringLiteral("M434");
+        QTest::newRow("M41") << QStringLiteral("M414+");
+    }
+
+    void LaunchReadingAppliesRangesAndRules()
+    {
+        QFETCH(QString, model);
+        WindowRig rig(model);
+        QVERIFY(rig.Start());
+        TMainForm& form = rig.Form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        rig.RunLaunchReading();
+        QVERIFY(!rig.Link().Flags.CommandsDisabled);
+        rig.Link().StopStatusTimer();
+        if (rig.Link().Info.Family == ModelFamily::M43) {
+            QCOMPARE(form.PeriodAdj->MinValue(), 0.0000001);
+            QCOMPARE(form.PeriodAdj->Decimals(), 8);
+            QCOMPARE(form.ChDelayAdj[1]->Decimals(), 11);
+            QCOMPARE(form.ChDelayAdj[1]->MaxValue(), 999.99999999975);
+            QCOMPARE(form.ChDelayAdj[5]->MaxValue(), 1000.0);
+            QCOMPARE(form.ExternalOutputClkSel->count(), 8);
+            QCOMPARE(form.ExternalOutputClkSel->itemText(7), QStringLiteral("T0 Pulse"));
+            QCOMPARE(form.ExternalOutputClkSel->currentIndex(), rig.Link().Settings.OutputClock);
+        } else {
+            QCOMPARE(rig.Link().Info.Family, ModelFamily::M41);
+            QCOMPARE(form.TrigModeSel->currentIndex(), 0);
+            QVERIFY(form.ExtTrigEdgeGrp->isHidden());
+            QVERIFY(form.GateLogicGrp->isHidden());
+            QVERIFY(!form.TrigThresholdAdj->Enabled());
+            QVERIFY(!OwnEnabled(form.ChGateModeSel[1]));
+        }
+    }
+
     // The reading's writes run the handlers: the cached settings follow, and
     // nothing reaches the generator.
     void WhileCommandsAreDisabledSettingsFollowAndNothingIsSent()
