@@ -1,33 +1,11 @@
 #include "LinkTestSupport.h"
+#include "QtTestEnvironment.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 #include <ctime>
-
-namespace {
-
-// Event dispatch inside a read needs an application object.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance() == nullptr)
-            fApp = std::make_unique<QCoreApplication>(fArgc, fArgv);
-    }
-    void TearDown() override { fApp.reset(); }
-
-private:
-    int fArgc = 1;
-    char fName[16] = "link_tests";
-    char* fArgv[2] = {fName, nullptr};
-    std::unique_ptr<QCoreApplication> fApp;
-};
-
-const ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-} // namespace
 
 LinkRig::LinkRig(const QString& portsText)
     : Ports(portsText), Port(Ports, Dialogs), Comm(Port, Flags, Log, Dialogs), Host(Port)

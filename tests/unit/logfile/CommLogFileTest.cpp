@@ -2,6 +2,7 @@
 // simulator: its name, header, lines, switching off and on, and failures.
 
 #include "link/CommLogFile.h"
+#include "QtTestEnvironment.h"
 #include "SimPeer.h"
 #include "link/CommLog.h"
 #include "link/Communication.h"
@@ -25,24 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance() == nullptr)
-            fApp = std::make_unique<QCoreApplication>(fArgc, fArgv);
-    }
-    void TearDown() override { fApp.reset(); }
-
-private:
-    int fArgc = 1;
-    char fName[16] = "logfile_tests";
-    char* fArgv[2] = {fName, nullptr};
-    std::unique_ptr<QCoreApplication> fApp;
-};
-
-const ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 const QString kStamp = QStringLiteral("03-10-26_19-42-07");
 

@@ -1,31 +1,9 @@
 #include "OperationRig.h"
+#include "QtTestEnvironment.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Timers and event dispatch inside a read need an application object.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance() == nullptr)
-            fApp = std::make_unique<QCoreApplication>(fArgc, fArgv);
-    }
-    void TearDown() override { fApp.reset(); }
-
-private:
-    int fArgc = 1;
-    char fName[16] = "operation_tests";
-    char* fArgv[2] = {fName, nullptr};
-    std::unique_ptr<QCoreApplication> fApp;
-};
-
-const ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-} // namespace
 
 OperationRig::OperationRig(const QStringList& simOptions)
     : Sim(simOptions), Ports(QStringLiteral("COM4=") + Sim.Device()), Port(Ports, Dialogs),

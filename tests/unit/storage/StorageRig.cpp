@@ -1,4 +1,5 @@
 #include "StorageRig.h"
+#include "QtTestEnvironment.h"
 
 #include "settings/ReadingPlan.h"
 #include "settings/SnapshotLines.h"
@@ -14,25 +15,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The replay dispatches events between lines; that needs an application object.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance() == nullptr)
-            fApp = std::make_unique<QCoreApplication>(fArgc, fArgv);
-    }
-    void TearDown() override { fApp.reset(); }
-
-private:
-    int fArgc = 1;
-    char fName[16] = "storage_tests";
-    char* fArgv[2] = {fName, nullptr};
-    std::unique_ptr<QCoreApplication> fApp;
-};
-
-const ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 QByteArray ReadLine(QProcess& process)
 {
