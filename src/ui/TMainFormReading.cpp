@@ -419,6 +419,14 @@ void TMainForm::Initialize()
     if (Link == nullptr)
         return;
     TMainFormLink& link = *Link;
+    // Commands stay disabled exactly while a reading runs. The reading lets
+    // window events run, and the task pump may find the launch reading's
+    // refresh request then and ask for a reading of its own: that nested
+    // reading would repeat every query, and by enabling commands at its end
+    // let operator changes through while the outer reading still works. The
+    // reading in progress brings the window up to date by itself.
+    if (link.Flags.CommandsDisabled)
+        return;
     const QString version = platform::ApplicationVersion();
 
     link.SettingsSnapshot.clear();
