@@ -389,3 +389,53 @@ TEST(ReadingReplies, DemoModeSnapshotHoldsOnlyTheDate)
 }
 
 } // namespace
+
+namespace {
+
+// The groups a family does not have, hidden by the reading, and the M41
+// trigger list with its third entry, all unchanged by a second reading.
+TEST(FamilyLayout, GroupsTheFamilyLacksStayHiddenOverTwoReadings)
+{
+    struct Case {
+        const char* Model;
+        QStringList Hidden;
+        QStringList Shown;
+    };
+    const QList<Case> cases = {
+        {"M414+",
+         {"GateModeGrp", "GateThresholdGrp", "FPGAVersionlbl"},
+         {"ExternalInputClkGrp", "ExternalOutputClkGrp"}},
+        {"M422",
+         {"ExternalOptionGrp", "InputClockRateGrp", "InputClockLevelGrp"},
+         {"ExternalInputClkGrp", "ExternalOutputClkGrp", "GateModeGrp", "FPGAVersionlbl"}},
+        {"M324", {"ExternalInputClkGrp", "ExternalOutputClkGrp"}, {"GateModeGrp", "GateThresholdGrp"}},
+        {"M438", {}, {"ExternalOptionGrp", "InputClockRateGrp", "InputClockLevelGrp", "ExternalOutputClkGrp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Model);
+        WindowRig rig(QLatin1String(c.Model));
+        ASSERT_TRUE(rig.Start());
+        for (int reading = 1; reading <= 2; ++reading) {
+            SCOPED_TRACE(reading);
+            rig.RunLaunchReading();
+            for (const QString& name : c.Hidden)
+                EXPECT_TRUE(rig.Form.findChild<QWidget*>(name)->isHidden()) << name.toStdString();
+            for (const QString& name : c.Shown)
+                EXPECT_FALSE(rig.Form.findChild<QWidget*>(name)->isHidden()) << name.toStdString();
+            const bool m41 = QLatin1String(c.Model) == QLatin1String("M414+");
+            EXPECT_EQ(rig.Form.SystemPageControl->isTabVisible(1), !m41);
+            EXPECT_EQ(rig.Form.SystemPageControl->isTabEnabled(1), !m41);
+            if (m41) {
+                EXPECT_EQ(Items(rig.Form.TrigModeSel), (QStringList{"Disabled", "Triggered", "Gate"}));
+                EXPECT_EQ(rig.Form.GateLogicGrp->pos(), rig.Form.ExtTrigEdgeGrp->pos());
+            } else {
+                EXPECT_EQ(Items(rig.Form.TrigModeSel), (QStringList{"Disabled", "Triggered"}));
+            }
+            if (QLatin1String(c.Model) == QLatin1String("M422")) {
+                EXPECT_EQ(rig.Form.ExternalInputClkGrp->height(), 60);
+            }
+        }
+    }
+}
+
+} // namespace
