@@ -48,3 +48,19 @@ function(pp_add_subdirectories_with_lists)
         endif()
     endforeach()
 endfunction()
+
+# A QTest executable of the widgets, run on the X display that `make test`
+# provides through xvfb-run. SIMULATOR gives it the simulator's path.
+function(pp_add_qtest name)
+    cmake_parse_arguments(ARG "SIMULATOR" "TEST_NAME;LABEL" "SOURCES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE pp_options pulseui Qt6::Test)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    if(ARG_SIMULATOR)
+        target_compile_definitions(${name} PRIVATE PULSEGEN_SIM_PATH="$<TARGET_FILE:pulsegen-sim>")
+        add_dependencies(${name} pulsegen-sim)
+    endif()
+    add_test(NAME ${ARG_TEST_NAME} COMMAND ${name})
+    set_tests_properties(${ARG_TEST_NAME} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+endfunction()
