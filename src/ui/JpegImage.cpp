@@ -5,29 +5,9 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include <jpeglib.h>
+#include "ui/JpegErrors.h"
 
 namespace {
-
-// libjpeg reports fatal errors through error_exit, which must not return. It
-// jumps back into the stage that called the library; each stage below holds
-// nothing but plain pointers across the jump, so no C++ object is skipped.
-struct TJpegErrorManager {
-    jpeg_error_mgr Public;
-    std::jmp_buf Jump;
-    char Message[JMSG_LENGTH_MAX];
-};
-
-void JpegErrorExit(j_common_ptr Info)
-{
-    auto* manager = reinterpret_cast<TJpegErrorManager*>(Info->err);
-    (*Info->err->format_message)(Info, manager->Message);
-    std::longjmp(manager->Jump, 1);
-}
-
-// Warnings (a truncated file, for instance) would go to stderr; the picture
-// is still decoded as far as possible, so they are dropped.
-void JpegOutputMessage(j_common_ptr) {}
 
 // Stage one: header and output format. Returns false after a fatal error.
 bool ReadHeader(jpeg_decompress_struct* Info, TJpegErrorManager* Errors, const unsigned char* Bytes, unsigned long Size)
@@ -71,9 +51,7 @@ QImage JpegImage::Decode(const QByteArray& Data, QString* Error)
     }
     jpeg_decompress_struct info{};
     TJpegErrorManager errors{};
-    info.err = jpeg_std_error(&errors.Public);
-    errors.Public.error_exit = JpegErrorExit;
-    errors.Public.output_message = JpegOutputMessage;
+    info.err = InstallJpegErrors(&errors);
     jpeg_create_decompress(&info);
 
     const auto* bytes = reinterpret_cast<const unsigned char*>(Data.constData());

@@ -8,27 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <jpeglib.h>
+#include "ui/JpegErrors.h"
 
 namespace {
-
-// libjpeg reports fatal errors through error_exit, which must not return. It
-// jumps back into the stage that called the library; the stage holds nothing
-// but plain pointers across the jump, so no C++ object is skipped.
-struct TJpegErrorManager {
-    jpeg_error_mgr Public;
-    std::jmp_buf Jump;
-    char Message[JMSG_LENGTH_MAX];
-};
-
-void JpegErrorExit(j_common_ptr Info)
-{
-    auto* manager = reinterpret_cast<TJpegErrorManager*>(Info->err);
-    (*Info->err->format_message)(Info, manager->Message);
-    std::longjmp(manager->Jump, 1);
-}
-
-void JpegOutputMessage(j_common_ptr) {}
 
 // The whole compression of RGB888 rows. Returns false after a fatal error;
 // Buffer and Size then hold whatever libjpeg had allocated (freed by the caller).
@@ -77,9 +59,7 @@ QByteArray JpegWriter::Encode(const QImage& Image, int Quality, QString* Error)
     }
     jpeg_compress_struct info{};
     TJpegErrorManager errors{};
-    info.err = jpeg_std_error(&errors.Public);
-    errors.Public.error_exit = JpegErrorExit;
-    errors.Public.output_message = JpegOutputMessage;
+    info.err = InstallJpegErrors(&errors);
     jpeg_create_compress(&info);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
