@@ -23,6 +23,7 @@ class TMessageForm;
 class TMainFormLink;
 struct TStartupServices;
 class TPlusSpinEdit;
+struct HandlerResult;
 
 // One control per output channel: entries 1 to 8 are channels A to H, entry 0
 // stays empty so that a channel number indexes the list directly. An entry is
@@ -270,6 +271,12 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
+    // Carries out what a handler's logic decided, in the window's fixed order:
+    // the amplitude controls, the refusal box and the restored sync selection
+    // (channel handlers only), the line, the value written back into `SetBackInto`
+    // (whose change event queues the accepted value again behind it), then the
+    // follow-up operations. Channel 0 is the system timer.
+    void ApplyHandlerResult(int Channel, const HandlerResult& Result, TPlusSpinEdit* SetBackInto = nullptr);
     void FormClose();
     void SaveToBin(int Bin);
     void RestoreFromBin(int Bin);

@@ -3,6 +3,7 @@
 // logic lives in settings/ChannelHandlers, this file only reads the control,
 // hands the result to the window and the command queue.
 
+#include "settings/HandlerResult.h"
 #include "ui/TCheckListBox.h"
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
@@ -31,58 +32,6 @@ TChannelState& StateOf(TMainForm& form, int channel)
     return form.Link->ChannelState[std::size_t(channel)];
 }
 
-// Carries out what a handler decided, in the window's fixed order: the
-// amplitude controls, the refusal box and the restored selection, the line,
-// the value written back, then the follow-up operations.
-void Apply(TMainForm& form, int channel, const HandlerResult& result, TPlusSpinEdit* setBackInto = nullptr)
-{
-    if (result.AmplitudeEnabled.has_value()) {
-        if (form.ChAmplitudeAdj[std::size_t(channel)] != nullptr)
-            form.ChAmplitudeAdj[std::size_t(channel)]->setEnabled(*result.AmplitudeEnabled);
-        if (form.ChAmplitudeAdjGrp[std::size_t(channel)] != nullptr)
-            form.ChAmplitudeAdjGrp[std::size_t(channel)]->setEnabled(*result.AmplitudeEnabled);
-    }
-    if (!result.ErrorMessage.isEmpty())
-        form.Link->Dialogs.ShowMessage(result.ErrorMessage);
-    if (result.SelectSyncSource.has_value()) {
-        if (QComboBox* list = form.ChSyncSourceSel[std::size_t(channel)]) {
-            QStringList items;
-            for (int i = 0; i < list->count(); ++i)
-                items << list->itemText(i);
-            // A program selection raises no handler already; the blocker keeps
-            // it that way should the list ever be bound to another signal.
-            const QSignalBlocker quiet(list);
-            list->setCurrentIndex(GetChannelIndex(items, *result.SelectSyncSource));
-        }
-    }
-    if (result.Queues())
-        form.QueuedCommandToPort(result.Line);
-    if (result.SetBackTo.has_value() && setBackInto != nullptr)
-        setBackInto->setValue(*result.SetBackTo);
-    for (FollowUp next : result.Then) {
-        switch (next) {
-        case FollowUp::SystemModesEnable:
-            form.SystemModesEnable();
-            break;
-        case FollowUp::ChModesEnable:
-            form.ChModesEnable(channel);
-            break;
-        case FollowUp::TriggerModesEnable:
-            form.TriggerModesEnable();
-            break;
-        case FollowUp::GateModesEnable:
-            form.GateModesEnable();
-            break;
-        case FollowUp::GateTrigStateM400:
-            form.GateTrigStateM400();
-            break;
-        case FollowUp::UpdateM430OutputClock:
-            form.UpdateM430OutputClock();
-            break;
-        }
-    }
-}
-
 } // namespace
 
 void TMainForm::SetChEnableState()
@@ -90,7 +39,8 @@ void TMainForm::SetChEnableState()
     const int n = SenderChannel(sender());
     if (Link == nullptr || n == 0 || ChEnablebox[std::size_t(n)] == nullptr)
         return;
-    Apply(*this, n, ChannelHandlers::SetChEnableState(StateOf(*this, n), n, ChEnablebox[std::size_t(n)]->isChecked()));
+    ApplyHandlerResult(
+        n, ChannelHandlers::SetChEnableState(StateOf(*this, n), n, ChEnablebox[std::size_t(n)]->isChecked()));
 }
 
 void TMainForm::SetChannelDelay()
@@ -101,7 +51,7 @@ void TMainForm::SetChannelDelay()
     TPlusSpinEdit* spin = ChDelayAdj[std::size_t(n)];
     if (spin == nullptr)
         return;
-    Apply(*this, n, ChannelHandlers::SetChannelDelay(StateOf(*this, n), n, Link->Ranges, spin->Value()), spin);
+    ApplyHandlerResult(n, ChannelHandlers::SetChannelDelay(StateOf(*this, n), n, Link->Ranges, spin->Value()), spin);
 }
 
 void TMainForm::SetChannelWidth()
@@ -112,7 +62,7 @@ void TMainForm::SetChannelWidth()
     TPlusSpinEdit* spin = ChWidthAdj[std::size_t(n)];
     if (spin == nullptr)
         return;
-    Apply(*this, n, ChannelHandlers::SetChannelWidth(StateOf(*this, n), n, Link->Ranges, spin->Value()), spin);
+    ApplyHandlerResult(n, ChannelHandlers::SetChannelWidth(StateOf(*this, n), n, Link->Ranges, spin->Value()), spin);
 }
 
 void TMainForm::SetChannelOuputMode()
@@ -120,8 +70,8 @@ void TMainForm::SetChannelOuputMode()
     const int n = SenderChannel(sender());
     if (Link == nullptr || n == 0 || ChOutputModeSel[std::size_t(n)] == nullptr)
         return;
-    Apply(*this, n,
-          ChannelHandlers::SetChannelOuputMode(StateOf(*this, n), n, ChOutputModeSel[std::size_t(n)]->currentIndex()));
+    ApplyHandlerResult(
+        n, ChannelHandlers::SetChannelOuputMode(StateOf(*this, n), n, ChOutputModeSel[std::size_t(n)]->currentIndex()));
 }
 
 void TMainForm::SetChAmplitude()
@@ -129,7 +79,8 @@ void TMainForm::SetChAmplitude()
     const int n = SenderChannel(sender());
     if (Link == nullptr || n == 0 || ChAmplitudeAdj[std::size_t(n)] == nullptr)
         return;
-    Apply(*this, n, ChannelHandlers::SetChAmplitude(StateOf(*this, n), n, ChAmplitudeAdj[std::size_t(n)]->Value()));
+    ApplyHandlerResult(n,
+                       ChannelHandlers::SetChAmplitude(StateOf(*this, n), n, ChAmplitudeAdj[std::size_t(n)]->Value()));
 }
 
 void TMainForm::SetChannelMode()
@@ -137,7 +88,8 @@ void TMainForm::SetChannelMode()
     const int n = SenderChannel(sender());
     if (Link == nullptr || n == 0 || ChModeSel[std::size_t(n)] == nullptr)
         return;
-    Apply(*this, n, ChannelHandlers::SetChannelMode(StateOf(*this, n), n, ChModeSel[std::size_t(n)]->currentIndex()));
+    ApplyHandlerResult(
+        n, ChannelHandlers::SetChannelMode(StateOf(*this, n), n, ChModeSel[std::size_t(n)]->currentIndex()));
 }
 
 void TMainForm::SetChannelBurst()
@@ -145,7 +97,7 @@ void TMainForm::SetChannelBurst()
     const int n = SenderChannel(sender());
     if (Link == nullptr || n == 0 || ChBurstAdj[std::size_t(n)] == nullptr)
         return;
-    Apply(*this, n, ChannelHandlers::SetChannelBurst(StateOf(*this, n), n, ChBurstAdj[std::size_t(n)]->Value()));
+    ApplyHandlerResult(n, ChannelHandlers::SetChannelBurst(StateOf(*this, n), n, ChBurstAdj[std::size_t(n)]->Value()));
 }
 
 void TMainForm::SetChannelWaitCount()
@@ -153,8 +105,8 @@ void TMainForm::SetChannelWaitCount()
     const int n = SenderChannel(sender());
     if (Link == nullptr || n == 0 || ChWaitCountAdj[std::size_t(n)] == nullptr)
         return;
-    Apply(*this, n,
-          ChannelHandlers::SetChannelWaitCount(StateOf(*this, n), n, ChWaitCountAdj[std::size_t(n)]->Value()));
+    ApplyHandlerResult(
+        n, ChannelHandlers::SetChannelWaitCount(StateOf(*this, n), n, ChWaitCountAdj[std::size_t(n)]->Value()));
 }
 
 void TMainForm::SetChannelSyncSource()
@@ -162,9 +114,9 @@ void TMainForm::SetChannelSyncSource()
     const int n = SenderChannel(sender());
     if (Link == nullptr || n == 0 || ChSyncSourceSel[std::size_t(n)] == nullptr)
         return;
-    Apply(*this, n,
-          ChannelHandlers::SetChannelSyncSource(Link->ChannelState, n, ChSyncSourceSel[std::size_t(n)]->currentText(),
-                                                Link->Info.ChannelCount));
+    ApplyHandlerResult(n, ChannelHandlers::SetChannelSyncSource(Link->ChannelState, n,
+                                                                ChSyncSourceSel[std::size_t(n)]->currentText(),
+                                                                Link->Info.ChannelCount));
 }
 
 void TMainForm::SetChannelPolarity()
@@ -172,8 +124,8 @@ void TMainForm::SetChannelPolarity()
     const int n = SenderChannel(sender());
     if (Link == nullptr || n == 0 || ChPolaritySel[std::size_t(n)] == nullptr)
         return;
-    Apply(*this, n,
-          ChannelHandlers::SetChannelPolarity(StateOf(*this, n), n, ChPolaritySel[std::size_t(n)]->currentIndex()));
+    ApplyHandlerResult(
+        n, ChannelHandlers::SetChannelPolarity(StateOf(*this, n), n, ChPolaritySel[std::size_t(n)]->currentIndex()));
 }
 
 void TMainForm::SetChannelMux()
@@ -185,7 +137,7 @@ void TMainForm::SetChannelMux()
     QList<bool> checks;
     for (int i = 0; i < list->count(); ++i)
         checks.append(list->Checked(i));
-    Apply(*this, n, ChannelHandlers::SetChannelMux(StateOf(*this, n), n, checks, Link->Info.ChannelCount));
+    ApplyHandlerResult(n, ChannelHandlers::SetChannelMux(StateOf(*this, n), n, checks, Link->Info.ChannelCount));
 }
 
 void TMainForm::SetChannelDCOn()
@@ -193,7 +145,7 @@ void TMainForm::SetChannelDCOn()
     const int n = SenderChannel(sender());
     if (Link == nullptr || n == 0 || ChDutyOnAdj[std::size_t(n)] == nullptr)
         return;
-    Apply(*this, n, ChannelHandlers::SetChannelDCOn(StateOf(*this, n), n, ChDutyOnAdj[std::size_t(n)]->Value()));
+    ApplyHandlerResult(n, ChannelHandlers::SetChannelDCOn(StateOf(*this, n), n, ChDutyOnAdj[std::size_t(n)]->Value()));
 }
 
 void TMainForm::SetChannelDCOff()
@@ -201,7 +153,8 @@ void TMainForm::SetChannelDCOff()
     const int n = SenderChannel(sender());
     if (Link == nullptr || n == 0 || ChDutyOffAdj[std::size_t(n)] == nullptr)
         return;
-    Apply(*this, n, ChannelHandlers::SetChannelDCOff(StateOf(*this, n), n, ChDutyOffAdj[std::size_t(n)]->Value()));
+    ApplyHandlerResult(n,
+                       ChannelHandlers::SetChannelDCOff(StateOf(*this, n), n, ChDutyOffAdj[std::size_t(n)]->Value()));
 }
 
 void TMainForm::SetChannelGateMode()
@@ -209,6 +162,6 @@ void TMainForm::SetChannelGateMode()
     const int n = SenderChannel(sender());
     if (Link == nullptr || n == 0 || ChGateModeSel[std::size_t(n)] == nullptr)
         return;
-    Apply(*this, n,
-          ChannelHandlers::SetChannelGateMode(StateOf(*this, n), n, ChGateModeSel[std::size_t(n)]->currentIndex()));
+    ApplyHandlerResult(
+        n, ChannelHandlers::SetChannelGateMode(StateOf(*this, n), n, ChGateModeSel[std::size_t(n)]->currentIndex()));
 }

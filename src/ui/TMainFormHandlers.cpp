@@ -5,9 +5,17 @@
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
 
+#include "platform/Dialogs.h"
+#include "settings/ChannelNaming.h"
+#include "settings/HandlerResult.h"
+#include "ui/TPlusSpinEdit.h"
+
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 // --- command terminal --------------------------------------------------------------
 // The terminal hands the line out through LineEntered; the command queue takes
@@ -84,4 +92,56 @@ void TMainForm::RunStopbtnClick()
         SystemStop();
     else
         SystemStart();
+}
+
+// --- what a setting handler decided ------------------------------------------------
+void TMainForm::ApplyHandlerResult(int Channel, const HandlerResult& Result, TPlusSpinEdit* SetBackInto)
+{
+    const auto n = std::size_t(Channel);
+    if (Channel > 0 && Result.AmplitudeEnabled.has_value()) {
+        if (ChAmplitudeAdj[n] != nullptr)
+            ChAmplitudeAdj[n]->setEnabled(*Result.AmplitudeEnabled);
+        if (ChAmplitudeAdjGrp[n] != nullptr)
+            ChAmplitudeAdjGrp[n]->setEnabled(*Result.AmplitudeEnabled);
+    }
+    if (!Result.ErrorMessage.isEmpty() && Link != nullptr)
+        Link->Dialogs.ShowMessage(Result.ErrorMessage);
+    if (Channel > 0 && Result.SelectSyncSource.has_value()) {
+        if (QComboBox* list = ChSyncSourceSel[n]) {
+            QStringList items;
+            for (int i = 0; i < list->count(); ++i)
+                items << list->itemText(i);
+            // A program selection raises no handler already; the blocker keeps
+            // it that way should the list ever be bound to another signal.
+            const QSignalBlocker quiet(list);
+            list->setCurrentIndex(GetChannelIndex(items, *Result.SelectSyncSource));
+        }
+    }
+    if (Result.Queues())
+        QueuedCommandToPort(Result.Line);
+    if (Result.SetBackTo.has_value() && SetBackInto != nullptr)
+        SetBackInto->setValue(*Result.SetBackTo);
+    for (const FollowUp next : Result.Then) {
+        switch (next) {
+        case FollowUp::SystemModesEnable:
+            SystemModesEnable();
+            break;
+        case FollowUp::ChModesEnable:
+            if (Channel > 0)
+                ChModesEnable(Channel);
+            break;
+        case FollowUp::TriggerModesEnable:
+            TriggerModesEnable();
+            break;
+        case FollowUp::GateModesEnable:
+            GateModesEnable();
+            break;
+        case FollowUp::GateTrigStateM400:
+            GateTrigStateM400();
+            break;
+        case FollowUp::UpdateM430OutputClock:
+            UpdateM430OutputClock();
+            break;
+        }
+    }
 }
