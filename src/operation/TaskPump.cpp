@@ -77,7 +77,10 @@ void TaskPump::ProcessTasks()
     fTaskTimer.stop();
     if (Ending())
         return;
-    if (fFlags.StatusPollBusy || fPort.InUse() || fFlags.PumpBusy) {
+    // While a reading fills the window (commands disabled) it lets events run;
+    // a recall or queued line carried out in the middle of it would leave the
+    // window showing a mix of old and new settings, so they wait for its end.
+    if (fFlags.StatusPollBusy || fPort.InUse() || fFlags.PumpBusy || fFlags.CommandsDisabled) {
         fTaskTimer.start();
         return;
     }

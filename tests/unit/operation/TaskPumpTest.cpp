@@ -110,6 +110,26 @@ TEST(TaskPump, PassWaitsWhileThePollOrAnotherPassOrARead)
     EXPECT_EQ(rig.Received(), QStringList{QStringLiteral(":PULS0:STAT ON")});
 }
 
+TEST(TaskPump, RecallAndQueuedLinesWaitForAReadingInProgress)
+{
+    OperationRig rig;
+    rig.Pump.QueuedCommandToPort(QStringLiteral(":PULS1:STAT 1"));
+    rig.Pump.RequestRecall(4);
+    rig.Flags.CommandsDisabled = true; // a reading has begun and lets events run
+
+    rig.Pump.ProcessTasks();
+
+    EXPECT_TRUE(rig.Received().isEmpty());
+    EXPECT_TRUE(rig.Window.Calls.isEmpty());
+    EXPECT_TRUE(rig.Flags.RecallPending);
+    EXPECT_TRUE(rig.Pump.TaskTimer().isActive());
+
+    rig.Flags.CommandsDisabled = false; // the reading has ended
+    rig.Pump.ProcessTasks();
+    EXPECT_EQ(rig.Received(), (QStringList{QStringLiteral("*RCL 4"), QStringLiteral(":PULS1:STAT 1")}));
+    EXPECT_TRUE(rig.Window.Calls.contains(QStringLiteral("Initialize")));
+}
+
 TEST(TaskPump, LineQueuedWhileARepliesIsAwaitedGoesInTheNextPass)
 {
     OperationRig rig({QStringLiteral("--reply-delay"), QStringLiteral("150")});
