@@ -2,6 +2,7 @@
 // prompt, restart and exit, with the real window, the real X key map and
 // simulators on pseudo-terminals; only message-box answers are scripted.
 
+#include "GuiTestEnvironment.h"
 #include "SimPeer.h"
 
 #include "operation/IdentityTexts.h"
@@ -28,20 +29,6 @@
 #include <functional>
 
 namespace {
-
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { fApp = std::make_unique<QApplication>(fArgc, fArgv); }
-    void TearDown() override { fApp.reset(); }
-
-private:
-    int fArgc = 1;
-    char fName[20] = "startup_e2e_tests";
-    char* fArgv[2] = {fName, nullptr};
-    std::unique_ptr<QApplication> fApp;
-};
-
-const ::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
 {

@@ -1,6 +1,7 @@
 // The serial port picker's layout and answers, under Xvfb.
 
 #include "platform/gui/TformPickPort.h"
+#include "GuiTestEnvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,20 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { fApp = std::make_unique<QApplication>(fArgc, fArgv); }
-    void TearDown() override { fApp.reset(); }
-
-private:
-    int fArgc = 1;
-    char fName[20] = "pickport_ui_tests";
-    char* fArgv[2] = {fName, nullptr};
-    std::unique_ptr<QApplication> fApp;
-};
-
-const ::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 TEST(PickPortDialog, HasItsDesignLayout)
 {
