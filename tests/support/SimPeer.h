@@ -63,10 +63,16 @@ public:
     {
         fProcess.write(command.toLatin1() + '\n');
         fProcess.waitForBytesWritten(5000);
-        QDeadlineTimer deadline(10000);
-        while (!fProcess.canReadLine() && !deadline.hasExpired())
-            fProcess.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
-        return QString::fromLocal8Bit(fProcess.readLine()).trimmed();
+        return ReadLine();
+    }
+
+    // A control command answered by several lines up to "end" ("dump", "help").
+    QStringList ControlLines(const QString& command)
+    {
+        QStringList lines;
+        for (QString line = Control(command); !line.isEmpty() && line != QLatin1String("end"); line = ReadLine())
+            lines.append(line);
+        return lines;
     }
 
     // Ends the simulator the hard way: its device vanishes with it.
@@ -103,6 +109,15 @@ public:
     }
 
 private:
+    // One line of the simulator's output; empty after ten seconds without one.
+    QString ReadLine()
+    {
+        QDeadlineTimer deadline(10000);
+        while (!fProcess.canReadLine() && !deadline.hasExpired())
+            fProcess.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+        return QString::fromLocal8Bit(fProcess.readLine()).trimmed();
+    }
+
     std::unique_ptr<QTemporaryDir> fDir;
     QProcess fProcess;
     QString fDevice;

@@ -14,73 +14,17 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace {
-
-QByteArray ReadLine(QProcess& process)
-{
-    QDeadlineTimer deadline(10000);
-    while (!process.canReadLine() && !deadline.hasExpired())
-        process.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
-    return process.readLine().trimmed();
-}
-
-} // namespace
-
-StateSim::StateSim(const QStringList& options) : fDir(std::make_unique<QTemporaryDir>())
-{
-    fTranscript = fDir->filePath(QStringLiteral("transcript.txt"));
-    fProcess.setProgram(QStringLiteral(PULSEGEN_SIM_PATH));
-    fProcess.setArguments(options + QStringList{QStringLiteral("--transcript"), fTranscript});
-    fProcess.start();
-    if (!fProcess.waitForStarted(10000))
-        throw std::runtime_error("pulsegen-sim did not start");
-    fDevice = QString::fromLocal8Bit(ReadLine(fProcess));
-    if (fDevice.isEmpty())
-        throw std::runtime_error("pulsegen-sim printed no device");
-}
-
-StateSim::~StateSim()
-{
-    fProcess.terminate();
-    if (!fProcess.waitForFinished(5000)) {
-        fProcess.kill();
-        fProcess.waitForFinished(5000);
-    }
-}
-
 QMap<QString, QString> StateSim::Settings()
 {
     QMap<QString, QString> settings;
-    fProcess.write("dump\n");
-    fProcess.waitForBytesWritten(5000);
-    for (;;) {
-        const QByteArray line = ReadLine(fProcess);
-        if (line.isEmpty() || line == "end")
-            break;
-        const qsizetype blank = line.indexOf(' ');
-        const QString name = QString::fromLatin1(line.left(blank));
+    for (const QString& line : ControlLines(QStringLiteral("dump"))) {
+        const qsizetype blank = line.indexOf(QLatin1Char(' '));
+        const QString name = line.left(blank);
         // The settings are the ones named like the generator's commands.
         if (name.startsWith(QLatin1String("PULS")) || name.startsWith(QLatin1String("SYST")))
-            settings.insert(name, QString::fromLatin1(line.mid(blank + 1)));
+            settings.insert(name, line.mid(blank + 1));
     }
     return settings;
-}
-
-QStringList StateSim::Received() const
-{
-    QStringList lines;
-    QFile file(fTranscript);
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    while (!file.atEnd()) {
-        QByteArray raw = file.readLine();
-        if (raw.endsWith('\n'))
-            raw.chop(1);
-        const QList<QByteArray> parts = raw.split('\t');
-        if (parts.size() >= 3)
-            lines.append(QString::fromLatin1(parts.at(2)));
-    }
-    return lines;
 }
 
 void RecordingFileHost::Initialize()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimPeer.h"
+
 #include "link/CommLog.h"
 #include "link/Communication.h"
 #include "link/TLKComPort.h"
@@ -27,24 +29,14 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 // A pulsegen-sim whose whole state can be read through its "dump" control
 // command, so a test compares what the generator holds, not only the wire.
-class StateSim {
+class StateSim : public SimPeer {
 public:
-    explicit StateSim(const QStringList& options = {});
-    ~StateSim();
-    StateSim(const StateSim&) = delete;
-    StateSim& operator=(const StateSim&) = delete;
+    using SimPeer::SimPeer;
 
-    const QString& Device() const { return fDevice; }
     // The settings part of the state: "PULS1:DEL" → "0.0000125" …
     QMap<QString, QString> Settings();
     // Lines the simulator received, in order, without their line ends.
-    QStringList Received() const;
-
-private:
-    std::unique_ptr<QTemporaryDir> fDir;
-    QProcess fProcess;
-    QString fDevice;
-    QString fTranscript;
+    QStringList Received() const { return TranscriptTexts(); }
 };
 
 // The window's side of the settings-file commands and of the task pump, recorded.
