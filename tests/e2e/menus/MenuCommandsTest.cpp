@@ -2,6 +2,7 @@
 // memory bins and refresh through the task pump, the communication log
 // switched on at start, the capture of the window, and the About box.
 
+#include "InFolder.h"
 #include "WindowRig.h"
 
 #include "link/CommLogFile.h"
@@ -34,18 +35,6 @@ QAction* MenuAction(TMainForm& form, const char* name)
 {
     return form.findChild<QAction*>(QString::fromLatin1(name));
 }
-
-// Runs in a folder of its own, so the files the panel writes land there.
-class InTemporaryFolder {
-public:
-    InTemporaryFolder() : fOld(QDir::currentPath()) { QDir::setCurrent(fDir.path()); }
-    ~InTemporaryFolder() { QDir::setCurrent(fOld); }
-    QString Path() const { return fDir.path(); }
-
-private:
-    QTemporaryDir fDir;
-    QString fOld;
-};
 
 } // namespace
 
@@ -113,7 +102,8 @@ private slots:
 
     void LogSwitchAtStartWritesTheFileBeforeTheWindowShows()
     {
-        InTemporaryFolder folder;
+        QTemporaryDir folder;
+        InFolder in(folder.path());
         WindowRig rig(QStringLiteral("M424"));
         TStartupServices services;
         services.Dialogs = &rig.Dialogs;
@@ -130,10 +120,10 @@ private slots:
         QVERIFY(rig.Form.EnableLoggingMenu->isChecked());
         const QString name = rig.Link().LogFile.FileName();
         QVERIFY(name.startsWith(QStringLiteral("MxxxLogFile_")));
-        QVERIFY(QFile::exists(QDir(folder.Path()).filePath(name)));
+        QVERIFY(QFile::exists(QDir(folder.path()).filePath(name)));
 
         rig.Link().Comm.QueryValue(":PULS0:STAT");
-        QFile file(QDir(folder.Path()).filePath(name));
+        QFile file(QDir(folder.path()).filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
         QVERIFY(lines.first().startsWith(QStringLiteral("Mxxx Communication Log File ")));
@@ -151,7 +141,8 @@ private slots:
 
     void CaptureWritesTheWindowAsAPicture()
     {
-        InTemporaryFolder folder;
+        QTemporaryDir folder;
+        InFolder in(folder.path());
         WindowRig rig(QStringLiteral("M424"));
         QVERIFY(rig.Start());
         rig.Form.show();
@@ -159,7 +150,7 @@ private slots:
 
         MenuAction(rig.Form, "CaptureScreenShot1")->trigger();
 
-        const QString path = QDir(folder.Path()).filePath(QStringLiteral("LKMxxxScreenShot.jpg"));
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("LKMxxxScreenShot.jpg"));
         QVERIFY(QFile::exists(path));
         QCOMPARE(QImage(path).size(), rig.Form.frameGeometry().size());
         QVERIFY(rig.Dialogs.Questions().isEmpty()); // nothing shown on success

@@ -3,6 +3,7 @@
 // baseline 24-bit JPEG of quality 90, under one file name.
 
 #include "ui/ScreenCapture.h"
+#include "InFolder.h"
 #include "platform/ScriptedDialogs.h"
 #include "ui/JpegImage.h"
 #include "ui/JpegWriter.h"
@@ -166,17 +167,6 @@ protected:
 
 private:
     QWidget* fRight = nullptr;
-};
-
-class InFolder {
-public:
-    explicit InFolder(const QString& folder) : fOld(QDir::currentPath()) { fEntered = QDir::setCurrent(folder); }
-    ~InFolder() { QDir::setCurrent(fOld); }
-    bool Entered() const { return fEntered; }
-
-private:
-    QString fOld;
-    bool fEntered = false;
 };
 
 QStringList Entries(const QString& folder)

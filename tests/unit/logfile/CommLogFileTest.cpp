@@ -2,6 +2,7 @@
 // simulator: its name, header, lines, switching off and on, and failures.
 
 #include "link/CommLogFile.h"
+#include "InFolder.h"
 #include "QtTestEnvironment.h"
 #include "SimPeer.h"
 #include "link/CommLog.h"
@@ -28,18 +29,6 @@
 namespace {
 
 const QString kStamp = QStringLiteral("03-10-26_19-42-07");
-
-// Runs the test in a folder of its own and goes back afterwards.
-class InFolder {
-public:
-    explicit InFolder(const QString& folder) : fOld(QDir::currentPath()) { fEntered = QDir::setCurrent(folder); }
-    ~InFolder() { QDir::setCurrent(fOld); }
-    bool Entered() const { return fEntered; }
-
-private:
-    QString fOld;
-    bool fEntered = false;
-};
 
 // The log file with its switch as the window wires them: the check mark
 // follows the flag, the exchange writes through the CommLog.

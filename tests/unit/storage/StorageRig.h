@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtPrinters.h"
 #include "SimPeer.h"
 
 #include "link/CommLog.h"
@@ -20,12 +21,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // A pulsegen-sim whose whole state can be read through its "dump" control
 // command, so a test compares what the generator holds, not only the wire.

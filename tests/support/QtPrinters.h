@@ -1,0 +1,21 @@
+#pragma once
+
+// Readable GoogleTest failures: texts as texts, lists one entry per line.
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << "{\n";
+    for (const QString& text : list)
+        *out << "  \"" << text.toStdString() << "\"\n";
+    *out << "}";
+}
