@@ -10,7 +10,6 @@
 #include "ui/TCheckListBox.h"
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
-#include "ui/TMessageForm.h"
 #include "ui/TPlusSpinEdit.h"
 
 #include "model/Availability.h"
@@ -451,8 +450,8 @@ void TMainForm::Initialize()
     link.StopStatusTimer();
     link.Flags.CommandsDisabled = true;
     const bool showMessage = link.Flags.RecallPending || link.Flags.RefreshPending;
-    if (showMessage && MessageForm != nullptr)
-        MessageForm->show();
+    if (showMessage)
+        ShowMessageWindow();
     QCoreApplication::processEvents();
 
     const QString caption = IdentityTexts::Caption(link.Info, version, link.ComPort.Port(), link.ComPort.Baud());
@@ -524,6 +523,6 @@ void TMainForm::Initialize()
         GateTrigStateM400();
 
     link.StartStatusTimer();
-    if (showMessage && MessageForm != nullptr)
-        MessageForm->hide();
+    if (showMessage)
+        CloseMessageWindow();
 }
