@@ -17,7 +17,7 @@ void ParseIDN(Communication& communication, UnitInfo& info)
 }
 
 bool FindUnit(TLKComPort& port, Communication& communication, UnitInfo& info, platform::Dialogs& dialogs,
-              TerminalEcho* terminal)
+              TerminalEcho* terminal, const QList<qint32>& rates)
 {
     port.SetEndOfResponse(QByteArrayLiteral("\r"));
     port.SetAllowEvents(false);
@@ -34,7 +34,7 @@ bool FindUnit(TLKComPort& port, Communication& communication, UnitInfo& info, pl
     for (const int number : ports) {
         port.SetPort(number);
         if (port.Open()) {
-            for (const qint32 baud : DiscoveryBaudRates()) {
+            for (const qint32 baud : rates) {
                 port.SetBaud(baud);
                 // The first answer after a change of rate may be garbled by
                 // what the line held before; only the second one counts.

@@ -23,6 +23,7 @@ void ParseIDN(Communication& communication, UnitInfo& info);
 // Finds the generator: every valid port in ascending order at each of the six
 // baud rates, two identity queries each (the second counts), until a model of
 // the accepted list answers. The port is then left open at that number and
-// rate and the terminal is cleared; otherwise it is closed again.
+// rate and the terminal is cleared; otherwise it is closed again. `rates`
+// narrows the search when the line speed is known (pulsectl --baud).
 bool FindUnit(TLKComPort& port, Communication& communication, UnitInfo& info, platform::Dialogs& dialogs,
-              TerminalEcho* terminal);
+              TerminalEcho* terminal, const QList<qint32>& rates = DiscoveryBaudRates());
