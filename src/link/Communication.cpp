@@ -89,6 +89,7 @@ QByteArray Communication::TypedReply(const QByteArray& command)
 
 void Communication::ConversionFailed()
 {
+    ++fConversionFailures;
     Log(CommLog::ExceptionLine(CommLog::Now()));
 }
 

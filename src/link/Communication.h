@@ -48,6 +48,9 @@ public:
     QString ReadAndEchoReply();
     // Bound to ComPort's OnTimeout by the main window.
     void HandleCommTimeout();
+    // Numeric replies that did not convert since the exchange was made; a
+    // caller counts those of a series of queries by the difference.
+    int ConversionFailures() const { return fConversionFailures; }
 
     // A reply as the panel keeps it: Latin-1, every trailing character of
     // code 32 or lower removed, leading ones kept.
@@ -71,4 +74,5 @@ private:
     TerminalEcho* fTerminal = nullptr;
     CommunicationHost* fHost = nullptr;
     int fPauseMs = kDefaultPauseMs;
+    int fConversionFailures = 0;
 };

@@ -58,6 +58,9 @@ public:
     TNotifyEvent OnTimeout() const { return FOnTimeout; }
     void SetOnTimeout(TNotifyEvent handler) { FOnTimeout = std::move(handler); }
     bool Opened() const { return FHandleHeld; }
+    // The device is known to be gone: its peer hung up, or the port could not
+    // be opened again. Every exchange with it can only time out.
+    bool DeviceGone() const { return !FHandleHeld || FDevice.HungUp(); }
     int Port() const { return FPortNumber; }
     void SetPort(int value);
     bool ShowErrors() const { return FShowErrors; }

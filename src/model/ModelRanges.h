@@ -28,6 +28,23 @@ struct ModelRanges {
     qint64 ChannelWaitMax = 0;
 };
 
+// The limits of the spin edits that no family row sets: the window builds its
+// controls with them and the reading clamps the values it reads by them, so a
+// value read without a window is the value the window would show.
+namespace ControlLimits {
+inline constexpr double CountMin = 1;                  // burst and duty-cycle counts, system and channel
+inline constexpr double SystemCountMax = 4000000000.0; // until the family row replaces it
+inline constexpr double WaitCountMin = 0;
+inline constexpr double ThresholdMin = 0.2; // trigger and gate thresholds, volts
+inline constexpr double ThresholdMax = 15;
+inline constexpr double AmplitudeMin = 2; // channel amplitude, volts
+inline constexpr double AmplitudeMax = 20;
+inline constexpr double InputClockRateMin = 10; // MHz
+inline constexpr double InputClockRateMax = 100;
+inline constexpr double InputClockLevelMin = 0.02; // volts
+inline constexpr double InputClockLevelMax = 2.5;
+} // namespace ControlLimits
+
 // Overwrites `ranges` with the row of `family`. Family None has no row: the
 // record is left exactly as it was, and false is returned.
 bool FillModelRanges(ModelRanges& ranges, ModelFamily family);

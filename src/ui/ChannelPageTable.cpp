@@ -1,5 +1,7 @@
 #include "ui/ChannelPageTable.h"
 
+#include "model/ModelRanges.h"
+
 #include <stdexcept>
 
 namespace {
@@ -63,7 +65,7 @@ const std::vector<TChannelRow> ChannelRows = {
      "",
      false,
      {},
-     TSpinDesign{2, 0.01, 2, 20, 5, false}},
+     TSpinDesign{2, 0.01, ControlLimits::AmplitudeMin, ControlLimits::AmplitudeMax, 5, false}},
     {TChannelRole::Mode, "Channel Mode", "ChModeGrp", QRect(212, 25, 115, 55), "Channel pulse mode", THintShown::No,
      "ChModeSel", TControlKind::ComboBox, QRect(10, 20, 95, 0), "", "", false,
      TComboDesign{{"Normal", "Single Shot", "Burst", "Duty Cycle"}, 0, "Normal"}},
@@ -80,7 +82,7 @@ const std::vector<TChannelRow> ChannelRows = {
      "",
      false,
      {},
-     TSpinDesign{0, 1, 1, 1000000, 1}},
+     TSpinDesign{0, 1, ControlLimits::CountMin, 1000000, 1}},
     {TChannelRole::WaitCount,
      "Wait Count",
      "ChWaitCountGrp",
@@ -94,7 +96,7 @@ const std::vector<TChannelRow> ChannelRows = {
      "",
      false,
      {},
-     TSpinDesign{0, 1, 0, 100000, 1}},
+     TSpinDesign{0, 1, ControlLimits::WaitCountMin, 100000, 1}},
     {TChannelRole::SyncSource, "Sync Source", "ChSyncSourceGrp", QRect(332, 25, 145, 55), "Channel sync source",
      THintShown::No, "ChSyncSourceSel", TControlKind::ComboBox, QRect(10, 20, 125, 0), "", "", false,
      TComboDesign{{"T0", "Ch A", "Ch B", "Ch C", "Ch D", "Ch E", "Ch F", "Ch G", "Ch H"}, 0, "T0"}},
@@ -117,7 +119,7 @@ const std::vector<TChannelRow> ChannelRows = {
      "",
      false,
      {},
-     TSpinDesign{0, 1, 1, 1000000, 1000000}},
+     TSpinDesign{0, 1, ControlLimits::CountMin, 1000000, 1000000}},
     {TChannelRole::DutyOff,
      "Duty Cycle Off",
      "ChDutyOffGrp",
@@ -131,7 +133,7 @@ const std::vector<TChannelRow> ChannelRows = {
      "",
      false,
      {},
-     TSpinDesign{0, 1, 1, 1000000, 1000000}},
+     TSpinDesign{0, 1, ControlLimits::CountMin, 1000000, 1000000}},
     {TChannelRole::GateMode, "Gate Mode", "ChGateModeGrp", QRect(482, 145, 115, 55), "", THintShown::No,
      "ChGateModeSel", TControlKind::ComboBox, QRect(10, 20, 95, 0), "", "", false,
      TComboDesign{{"Disabled", "Pulse Inh", "Out Inh"}, -1, "Disabled"}},

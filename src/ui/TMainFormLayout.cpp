@@ -23,6 +23,8 @@
 #include "ui/TPlusSpinEdit.h"
 #include "ui/TahomaFont.h"
 
+#include "model/ModelRanges.h"
+
 namespace {
 
 constexpr int SpinEditFontPixels = 15;
@@ -221,8 +223,9 @@ void TMainForm::BuildSystemOptions(QWidget* Client)
 
 void TMainForm::BuildSystemPage(QWidget* Page)
 {
-    const TSpinDesign counts{0, 1, 1, 4000000000.0, 4000000000.0};
-    const TSpinDesign threshold{2, 0.01, 0.2, 15, 2.5};
+    using namespace ControlLimits;
+    const TSpinDesign counts{0, 1, CountMin, SystemCountMax, SystemCountMax};
+    const TSpinDesign threshold{2, 0.01, ThresholdMin, ThresholdMax, 2.5};
 
     Systemgrp = MakeGroup(Page, QStringLiteral("Systemgrp"), "System", QRect(0, 0, 606, 203), 13);
 
@@ -317,11 +320,13 @@ void TMainForm::BuildAdditionalPage(QWidget* Page)
     InputClockRateGrp =
         MakeGroup(ExternalInputClkGrp, QStringLiteral("InputClockRateGrp"), "Input Rate (MHz)", QRect(8, 95, 123, 48));
     InputClockRateAdj =
-        MakeSpin(InputClockRateGrp, "InputClockRateAdj", QRect(6, 16, 107, 25), {0, 1, 10, 100, 10, false, true});
+        MakeSpin(InputClockRateGrp, "InputClockRateAdj", QRect(6, 16, 107, 25),
+                 {0, 1, ControlLimits::InputClockRateMin, ControlLimits::InputClockRateMax, 10, false, true});
     InputClockLevelGrp = MakeGroup(ExternalInputClkGrp, QStringLiteral("InputClockLevelGrp"), "Input Clock Level (V)",
                                    QRect(8, 142, 125, 49));
     InputClockLevelAdj = MakeSpin(InputClockLevelGrp, "InputClockLevelAdj", QRect(6, 18, 108, 25),
-                                  {2, 0.01, 0.02, 2.5, 0.02, false, true});
+                                  {2, 0.01, ControlLimits::InputClockLevelMin, ControlLimits::InputClockLevelMax,
+                                   ControlLimits::InputClockLevelMin, false, true});
 
     ExternalOutputClkGrp = MakeGroup(Page, QStringLiteral("ExternalOutputClkGrp"), "External Output Clock",
                                      QRect(291, 3, 143, 60), groupFont);

@@ -1,11 +1,12 @@
 // Reading the generator's whole state into the window: identity, ranges, the
 // system timer, trigger, gate, clocks and every channel, then the available
-// controls. The queries and their order come from settings/ReadingPlan; this
-// file puts each reply into its control and the settings snapshot.
+// controls. settings/TStateReader asks the queries, fills the cached settings
+// and builds the snapshot; this file shows each value as it arrives.
 //
 // Values go into the spin edits and check boxes the way an operator's change
-// would, so their handlers run and refresh the cached settings; the lines they
-// queue are dropped because commands stay disabled for the whole reading.
+// would, so their handlers run and refresh the cached settings (with the value
+// the reader stored already); the lines they queue are dropped because
+// commands stay disabled for the whole reading.
 
 #include "ui/TCheckListBox.h"
 #include "ui/TMainForm.h"
@@ -14,10 +15,12 @@
 
 #include "model/Availability.h"
 #include "operation/IdentityTexts.h"
+#include "platform/Dialogs.h"
 #include "platform/Version.h"
 #include "settings/ChannelNaming.h"
 #include "settings/ReadingPlan.h"
 #include "settings/SnapshotLines.h"
+#include "settings/TStateReader.h"
 #include "settings/TokenTables.h"
 
 #include <QCheckBox>
@@ -88,34 +91,22 @@ void ApplyState(QWidget* control, bool enabled, std::optional<bool> visible)
         control->setVisible(*visible);
 }
 
-// One reading's walk through the steps of the plan: each step's query, its
-// control and its snapshot line.
-class TReadingPass {
+// The window's side of one reading: each value the reader stored goes into
+// its control, and the layout follows the family and the channel count.
+class TReadingView : public StateReaderHost {
 public:
-    TReadingPass(TMainForm& form, TMainFormLink& link) : fForm(form), fLink(link) {}
+    TReadingView(TMainForm& form, TMainFormLink& link) : fForm(form), fLink(link) {}
 
-    void SystemStep(const ReadStep& step);
-    void ChannelStep(const ReadStep& step, int n);
-    void ApplyFamilyLayout(ModelFamily family);
-    void FitChannelTabs();
+    void FamilyDerived() override;
+    void RangesFilled() override;
+    void StepRead(const ReadStep& step, int channel, const QString& reply) override;
+    void SystemRead() override;
+    void ChannelsRead() override;
 
 private:
-    QString Value(const ReadStep& step) { return fLink.Comm.QueryValue(step.Query.toLatin1()); }
-    qint32 Int(const ReadStep& step) { return fLink.Comm.QueryInt(step.Query.toLatin1()); }
-    double Float(const ReadStep& step) { return fLink.Comm.QueryFloat(step.Query.toLatin1()); }
-    quint32 Low32(const ReadStep& step) { return quint32(quint64(fLink.Comm.QueryInt64(step.Query.toLatin1()))); }
-
-    int Decode(const ReadStep& step, const QString& reply, int previous) const
-    {
-        return step.Tokens.has_value() ? step.Tokens->Decode(reply, previous) : previous;
-    }
-
-    void Add(const QString& line)
-    {
-        if (!line.isEmpty())
-            fLink.SettingsSnapshot.append(line);
-    }
-
+    void ShowSystem(const ReadStep& step);
+    void ShowChannel(const ReadStep& step, int n, const QString& reply);
+    void ApplyFamilyLayout(ModelFamily family);
     void FitSyncList(int n);
     void FitMuxList(int n, qint32 mask);
 
@@ -123,232 +114,171 @@ private:
     TMainFormLink& fLink;
 };
 
-void TReadingPass::SystemStep(const ReadStep& step)
+void TReadingView::FamilyDerived()
 {
-    SystemSettings& s = fLink.Settings;
+    const ModelFamily family = fLink.Info.Family;
+    if (family != ModelFamily::M41)
+        return;
+    ApplyFamilyLayout(family);
+    // The third entry is added once; later readings find it there.
+    if (fForm.TrigModeSel != nullptr)
+        ReplaceEntries(fForm.TrigModeSel, TriggerModeTokens(family).Entries());
+}
+
+void TReadingView::RangesFilled()
+{
+    QCoreApplication::processEvents();
+    fForm.SetResolutionRanges();
+}
+
+void TReadingView::SystemRead()
+{
+    if (fLink.Info.Family != ModelFamily::M41)
+        ApplyFamilyLayout(fLink.Info.Family);
+}
+
+void TReadingView::ChannelsRead()
+{
+    for (const ControlState& state : Availability::ChannelTabStates(fLink.Info.ChannelCount))
+        ApplyState(fForm.findChild<QWidget*>(state.Control), state.Enabled, state.Visible);
+}
+
+void TReadingView::StepRead(const ReadStep& step, int channel, const QString& reply)
+{
+    if (channel == 0)
+        ShowSystem(step);
+    else
+        ShowChannel(step, channel, reply);
+}
+
+void TReadingView::ShowSystem(const ReadStep& step)
+{
+    const SystemSettings& s = fLink.Settings;
     const ModelFamily family = fLink.Info.Family;
     switch (step.Item) {
     case ReadItem::ShotCounterState:
-        s.ShotCounterEnabled = Int(step);
         WriteCheck(fForm.ShotCountEnbl, s.ShotCounterEnabled == 1);
-        Add(SnapshotCountLine(step, s.ShotCounterEnabled));
         break;
     case ReadItem::Period:
-        s.Period = Float(step);
         WriteValue(fForm.PeriodAdj, s.Period);
-        Add(SnapshotNumberLine(step, s.Period));
         break;
     case ReadItem::BurstCount:
-        s.BurstCount = Low32(step);
         WriteValue(fForm.SysBurstAdj, double(s.BurstCount));
-        Add(SnapshotCountLine(step, s.BurstCount));
         break;
-    case ReadItem::PulseMode: {
-        const QString reply = Value(step);
-        s.PulseMode = Decode(step, reply, s.PulseMode);
+    case ReadItem::PulseMode:
         Select(fForm.SystemModeSel, s.PulseMode);
-        Add(SnapshotReplyLine(step, reply));
         break;
-    }
     case ReadItem::DutyOnCount:
-        s.DutyOnCount = Low32(step);
         WriteValue(fForm.SysDutyOnAdj, double(s.DutyOnCount));
-        Add(SnapshotCountLine(step, s.DutyOnCount));
         break;
     case ReadItem::DutyOffCount:
-        s.DutyOffCount = Low32(step);
         WriteValue(fForm.SysDutyOffAdj, double(s.DutyOffCount));
-        Add(SnapshotCountLine(step, s.DutyOffCount));
         break;
-    case ReadItem::TriggerMode: {
-        const QString reply = Value(step);
-        s.TriggerMode = Decode(step, reply, s.TriggerMode);
+    case ReadItem::TriggerMode:
         Select(fForm.TrigModeSel, s.TriggerMode);
-        if (family == ModelFamily::M41)
-            s.GateMode = s.TriggerMode;
-        Add(SnapshotReplyLine(step, reply));
         break;
-    }
-    case ReadItem::TriggerEdge: {
-        const QString reply = Value(step);
-        s.TriggerEdge = Decode(step, reply, s.TriggerEdge);
+    case ReadItem::TriggerEdge:
         Select(fForm.TriggerEdgeSel, s.TriggerEdge);
-        Add(SnapshotReplyLine(step, reply));
         break;
-    }
     case ReadItem::TriggerLevel:
-        s.TriggerLevel = Float(step);
         WriteValue(fForm.TrigThresholdAdj, s.TriggerLevel);
-        Add(SnapshotNumberLine(step, s.TriggerLevel));
         break;
-    case ReadItem::GateMode: {
-        const QString reply = Value(step);
-        s.GateMode = Decode(step, reply, s.GateMode);
+    case ReadItem::GateMode:
         Select(fForm.GateModeSel, s.GateMode);
-        Add(SnapshotReplyLine(step, reply));
         break;
-    }
-    case ReadItem::GateLogic: {
-        const QString reply = Value(step);
-        s.GateLogic = Decode(step, reply, s.GateLogic);
+    case ReadItem::GateLogic:
         Select(fForm.GateLogicSel, s.GateLogic);
-        Add(SnapshotReplyLine(step, reply));
         break;
-    }
     case ReadItem::GateLevel:
-        s.GateLevel = Float(step);
         WriteValue(fForm.GateThresholdAdj, s.GateLevel);
-        Add(SnapshotNumberLine(step, s.GateLevel));
         break;
     case ReadItem::AutoStart:
-        s.AutoStart = Int(step);
         WriteCheck(fForm.AutoStartEnbl, s.AutoStart == 1);
-        Add(SnapshotCountLine(step, s.AutoStart));
         break;
-    case ReadItem::InputClock: {
+    case ReadItem::InputClock:
         if (family == ModelFamily::M43)
             ReplaceEntries(fForm.ExternalInputClkSel, InputClockTokens(family).Entries());
-        const QString reply = Value(step);
-        s.InputClock = Decode(step, reply, s.InputClock);
         Select(fForm.ExternalInputClkSel, s.InputClock);
-        Add(SnapshotReplyLine(step, reply));
         break;
-    }
     case ReadItem::InputClockRate:
-        s.InputClockRate = Int(step);
         WriteValue(fForm.InputClockRateAdj, double(s.InputClockRate));
-        Add(SnapshotCountLine(step, s.InputClockRate));
         break;
     case ReadItem::InputClockLevel:
-        s.InputClockLevel = Float(step);
         WriteValue(fForm.InputClockLevelAdj, s.InputClockLevel);
-        Add(SnapshotNumberLine(step, s.InputClockLevel));
         break;
-    case ReadItem::InputClockOption: {
-        const QString reply = Value(step);
-        s.InputClockOption = Decode(step, reply, s.InputClockOption);
+    case ReadItem::InputClockOption:
         Select(fForm.ExternalInputClkOptionSel, s.InputClockOption);
-        Add(SnapshotReplyLine(step, reply));
         break;
-    }
-    case ReadItem::OutputClock: {
-        const QString reply = Value(step);
-        if (family == ModelFamily::M43) {
-            // The entries of the output clock follow the input clock just read.
+    case ReadItem::OutputClock:
+        // The entries of the output clock follow the input clock just read.
+        if (family == ModelFamily::M43)
             fForm.UpdateM430OutputClock();
-            s.OutputClock = OutputClockTokens(family, s.InputClock).Decode(reply, s.OutputClock);
-        } else {
-            s.OutputClock = Decode(step, reply, s.OutputClock);
-        }
         Select(fForm.ExternalOutputClkSel, s.OutputClock);
-        Add(SnapshotReplyLine(step, reply));
         break;
-    }
     default:
         break;
     }
 }
 
-void TReadingPass::ChannelStep(const ReadStep& step, int n)
+void TReadingView::ShowChannel(const ReadStep& step, int n, const QString& reply)
 {
-    TChannelState& c = fLink.ChannelState[std::size_t(n)];
+    const TChannelState& c = fLink.ChannelState[std::size_t(n)];
     const std::size_t i = std::size_t(n);
     switch (step.Item) {
-    case ReadItem::ChOutputType:
-        c.OutputType = OutputTypeOfReply(Value(step));
-        break;
     case ReadItem::ChEnable:
-        c.EnableState = Int(step);
         WriteCheck(fForm.ChEnablebox[i], c.EnableState == 1);
-        Add(SnapshotCountLine(step, c.EnableState));
         break;
     case ReadItem::ChDelay:
-        c.Delay = Float(step);
         WriteValue(fForm.ChDelayAdj[i], c.Delay);
-        Add(SnapshotNumberLine(step, c.Delay));
         break;
     case ReadItem::ChWidth:
-        c.Width = Float(step);
         WriteValue(fForm.ChWidthAdj[i], c.Width);
-        Add(SnapshotNumberLine(step, c.Width));
         break;
-    case ReadItem::ChMode: {
-        const QString reply = Value(step);
-        c.Mode = Decode(step, reply, c.Mode);
+    case ReadItem::ChMode:
         Select(fForm.ChModeSel[i], c.Mode);
-        Add(SnapshotReplyLine(step, reply));
         break;
-    }
     case ReadItem::ChBurstCount:
-        c.BurstCount = Int(step);
         WriteValue(fForm.ChBurstAdj[i], double(c.BurstCount));
-        Add(SnapshotCountLine(step, c.BurstCount));
         break;
     case ReadItem::ChDutyOnCount:
-        c.DutyOnCount = Int(step);
         WriteValue(fForm.ChDutyOnAdj[i], double(c.DutyOnCount));
-        Add(SnapshotCountLine(step, c.DutyOnCount));
         break;
     case ReadItem::ChDutyOffCount:
-        c.DutyOffCount = Int(step);
         WriteValue(fForm.ChDutyOffAdj[i], double(c.DutyOffCount));
-        Add(SnapshotCountLine(step, c.DutyOffCount));
         break;
     case ReadItem::ChFitSyncList:
         FitSyncList(n);
         break;
-    case ReadItem::ChSyncSource: {
-        const QString reply = Value(step);
-        c.SyncSource = GetChannelNumber(reply);
+    case ReadItem::ChSyncSource:
         if (QComboBox* list = fForm.ChSyncSourceSel[i])
             list->setCurrentIndex(GetChannelIndex(ItemsOf(list), c.SyncSource));
-        Add(SnapshotReplyLine(step, reply));
         break;
-    }
-    case ReadItem::ChPolarity: {
-        const QString reply = Value(step);
-        c.Polarity = Decode(step, reply, c.Polarity);
+    case ReadItem::ChPolarity:
         Select(fForm.ChPolaritySel[i], c.Polarity);
-        Add(SnapshotReplyLine(step, reply));
         break;
-    }
     case ReadItem::ChWaitCount:
-        c.WaitCount = Int(step);
         WriteValue(fForm.ChWaitCountAdj[i], double(c.WaitCount));
-        Add(SnapshotCountLine(step, c.WaitCount));
         break;
-    case ReadItem::ChGateMode: {
-        const QString reply = Value(step);
-        c.GateMode = Decode(step, reply, c.GateMode);
+    case ReadItem::ChGateMode:
         Select(fForm.ChGateModeSel[i], c.GateMode);
-        Add(SnapshotReplyLine(step, reply));
         break;
-    }
     case ReadItem::ChOutputMode: {
-        const QString reply = Value(step);
+        // Only a reply in the table changes the amplitude's availability.
         const std::optional<int> found = step.Tokens.has_value() ? step.Tokens->Find(reply) : std::nullopt;
         if (found.has_value()) {
-            c.OutputMode = *found;
             // Index 0 is TTL/CMOS (no amplitude), 1 Adjustable.
             const bool adjustable = *found == 1;
             ApplyState(fForm.ChAmplitudeAdjGrp[i], adjustable, std::nullopt);
             ApplyState(fForm.ChAmplitudeAdj[i], adjustable, std::nullopt);
         }
         Select(fForm.ChOutputModeSel[i], c.OutputMode);
-        Add(SnapshotReplyLine(step, reply));
         break;
     }
     case ReadItem::ChAmplitude:
-        if (step.OnlyWhenAdjustable && c.OutputMode != 1)
-            break;
-        c.Amplitude = Float(step);
-        Add(SnapshotNumberLine(step, c.Amplitude));
         WriteValue(fForm.ChAmplitudeAdj[i], c.Amplitude);
         break;
     case ReadItem::ChMux:
-        c.MuxMask = Int(step);
         FitMuxList(n, c.MuxMask);
-        Add(SnapshotCountLine(step, c.MuxMask));
         break;
     case ReadItem::ChModesEnable:
         fForm.ChModesEnable(n);
@@ -359,7 +289,7 @@ void TReadingPass::ChannelStep(const ReadStep& step, int n)
 }
 
 // "T0" and the unit's other channels stay; a list fitted before is left alone.
-void TReadingPass::FitSyncList(int n)
+void TReadingView::FitSyncList(int n)
 {
     QComboBox* list = fForm.ChSyncSourceSel[std::size_t(n)];
     if (list == nullptr)
@@ -370,7 +300,7 @@ void TReadingPass::FitSyncList(int n)
 
 // Columns and height for the channel count, check marks from the mask, then
 // one item per existing channel.
-void TReadingPass::FitMuxList(int n, qint32 mask)
+void TReadingView::FitMuxList(int n, qint32 mask)
 {
     TCheckListBox* list = fForm.MuxSelect[std::size_t(n)];
     if (list == nullptr)
@@ -387,7 +317,7 @@ void TReadingPass::FitMuxList(int n, qint32 mask)
         delete list->takeItem(position);
 }
 
-void TReadingPass::ApplyFamilyLayout(ModelFamily family)
+void TReadingView::ApplyFamilyLayout(ModelFamily family)
 {
     const FamilyLayout layout = Availability::FamilyHiddenGroups(family);
     for (const HiddenControl& hidden : layout.Hidden) {
@@ -403,12 +333,6 @@ void TReadingPass::ApplyFamilyLayout(ModelFamily family)
         fForm.GateLogicGrp->move(fForm.ExtTrigEdgeGrp->pos());
     if (layout.ExternalInputClkGrpHeight > 0 && fForm.ExternalInputClkGrp != nullptr)
         fForm.ExternalInputClkGrp->resize(fForm.ExternalInputClkGrp->width(), layout.ExternalInputClkGrpHeight);
-}
-
-void TReadingPass::FitChannelTabs()
-{
-    for (const ControlState& state : Availability::ChannelTabStates(fLink.Info.ChannelCount))
-        ApplyState(fForm.findChild<QWidget*>(state.Control), state.Enabled, state.Visible);
 }
 
 } // namespace
@@ -428,14 +352,13 @@ void TMainForm::Initialize()
         return;
     const QString version = platform::ApplicationVersion();
 
-    link.SettingsSnapshot.clear();
-    link.SettingsSnapshot.append(SnapshotDateLine(QDateTime::currentDateTime()));
     if (auto* error = findChild<QLabel*>(QStringLiteral("ErrorLabel")))
         error->hide();
     if (ShotCountlbl != nullptr)
         ShotCountlbl->setText(QStringLiteral("Count: ----"));
 
     if (link.Flags.DemoMode) {
+        link.SettingsSnapshot = QStringList{SnapshotDateLine(QDateTime::currentDateTime())};
         link.StopStatusTimer();
         setWindowTitle(IdentityTexts::DemoCaption(version));
         if (SerialNumberlbl != nullptr)
@@ -454,57 +377,24 @@ void TMainForm::Initialize()
         ShowMessageWindow();
     QCoreApplication::processEvents();
 
-    const QString caption = IdentityTexts::Caption(link.Info, version, link.ComPort.Port(), link.ComPort.Baud());
-    setWindowTitle(caption);
-    const QString serial = IdentityTexts::SerialNumberLabel(link.Info);
-    const QString firmware = IdentityTexts::FirmwareLabel(link.Info);
-    const QString fpga = IdentityTexts::FpgaLabel(link.Info);
+    const QStringList identity = TStateReader::IdentityLines(link.Info, link.ComPort.Port(), link.ComPort.Baud());
+    setWindowTitle(identity.at(0));
     if (SerialNumberlbl != nullptr)
-        SerialNumberlbl->setText(serial);
+        SerialNumberlbl->setText(identity.at(1));
     if (FWVersionlbl != nullptr)
-        FWVersionlbl->setText(firmware);
+        FWVersionlbl->setText(identity.at(2));
     if (FPGAVersionlbl != nullptr)
-        FPGAVersionlbl->setText(fpga);
-    for (const QString& text : {caption, serial, firmware, fpga})
-        link.SettingsSnapshot.append(SnapshotComment(text));
-
-    link.Settings.ShotCounterEnabled = 0;
+        FPGAVersionlbl->setText(identity.at(3));
     if (BlueBanner != nullptr)
         BlueBanner->show();
 
-    link.Info.DeriveFamilyAndChannels();
-    const ModelFamily family = link.Info.Family;
-    TReadingPass pass(*this, link);
-
-    const QList<ReadStep> systemSteps = SystemReadingSteps(family);
-    qsizetype next = 0;
-    if (family == ModelFamily::M41) {
-        pass.ApplyFamilyLayout(family);
-        // The third entry is added once; later readings find it there.
-        if (TrigModeSel != nullptr)
-            ReplaceEntries(TrigModeSel, TriggerModeTokens(family).Entries());
-    } else if (!systemSteps.isEmpty() && systemSteps.first().Item == ReadItem::ShotCounterState) {
-        pass.SystemStep(systemSteps.first());
-        next = 1;
-    }
-    QCoreApplication::processEvents();
-
-    FillModelRanges(link.Ranges, family);
-    SetResolutionRanges();
-
-    for (; next < systemSteps.size(); ++next)
-        pass.SystemStep(systemSteps.at(next));
-    if (family != ModelFamily::M41)
-        pass.ApplyFamilyLayout(family);
-
-    for (int n = 1; n <= link.Info.ChannelCount && n <= 8; ++n) {
-        const QList<ReadStep> steps = ChannelReadingSteps(family, n);
-        if (steps.isEmpty() || steps.first().Item != ReadItem::ChOutputType)
-            link.ChannelState[std::size_t(n)].OutputType = 1;
-        for (const ReadStep& step : steps)
-            pass.ChannelStep(step, n);
-    }
-    pass.FitChannelTabs();
+    TStateReader reader(link.Comm, link.ComPort, link.Info, link.Settings, link.ChannelState, link.Ranges);
+    TReadingView view(*this, link);
+    reader.SetHost(&view);
+    reader.Read();
+    // A reading that did not complete leaves no snapshot: nothing may be
+    // saved to a file as the generator's settings from it.
+    link.SettingsSnapshot = reader.Complete() ? reader.Snapshot() : QStringList();
 
     SetResolutionRanges();
 
@@ -519,10 +409,21 @@ void TMainForm::Initialize()
     SystemModesEnable();
     TriggerModesEnable();
     GateModesEnable();
-    if (family == ModelFamily::M41)
+    if (link.Info.Family == ModelFamily::M41)
         GateTrigStateM400();
 
-    link.StartStatusTimer();
+    const QString report = link.ComPort.IsShutDown() ? QString() : reader.Report();
+    if (report.isEmpty()) {
+        link.StartStatusTimer();
+        if (showMessage)
+            CloseMessageWindow();
+        return;
+    }
+    // The note comes once, after the message window has gone, and before the
+    // status poll runs again, so the poll's own questions wait behind it.
     if (showMessage)
         CloseMessageWindow();
+    link.StopStatusTimer();
+    link.Dialogs.ShowMessage(report);
+    link.StartStatusTimer();
 }

@@ -1,0 +1,411 @@
+#include "settings/TStateReader.h"
+
+#include "link/Communication.h"
+#include "link/TLKComPort.h"
+#include "operation/IdentityTexts.h"
+#include "platform/Version.h"
+#include "settings/ChannelNaming.h"
+#include "settings/SnapshotLines.h"
+#include "settings/TokenTables.h"
+#include "settings/WireFormat.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace {
+
+QString ChannelLetter(int channel)
+{
+    return QString(QChar(u'A' + (channel - 1)));
+}
+
+} // namespace
+
+std::optional<ValueLimits> ReadingLimits(ReadItem item, const ModelRanges& ranges)
+{
+    using namespace ControlLimits;
+    switch (item) {
+    case ReadItem::Period:
+        return ValueLimits{ranges.PeriodMin, ranges.PeriodMax};
+    case ReadItem::BurstCount:
+        return ValueLimits{CountMin, double(ranges.SystemBurstMax)};
+    case ReadItem::DutyOnCount:
+    case ReadItem::DutyOffCount:
+        return ValueLimits{CountMin, double(ranges.SystemDutyMax)};
+    case ReadItem::TriggerLevel:
+    case ReadItem::GateLevel:
+        return ValueLimits{ThresholdMin, ThresholdMax};
+    case ReadItem::InputClockRate:
+        return ValueLimits{InputClockRateMin, InputClockRateMax};
+    case ReadItem::InputClockLevel:
+        return ValueLimits{InputClockLevelMin, InputClockLevelMax};
+    case ReadItem::ChDelay:
+        return ValueLimits{ranges.DelayMin, ranges.DelayMax};
+    case ReadItem::ChWidth:
+        return ValueLimits{ranges.WidthMin, ranges.WidthMax};
+    case ReadItem::ChBurstCount:
+        return ValueLimits{CountMin, double(ranges.ChannelBurstMax)};
+    case ReadItem::ChDutyOnCount:
+    case ReadItem::ChDutyOffCount:
+        return ValueLimits{CountMin, double(ranges.ChannelDutyMax)};
+    case ReadItem::ChWaitCount:
+        return ValueLimits{WaitCountMin, double(ranges.ChannelWaitMax)};
+    case ReadItem::ChAmplitude:
+        return ValueLimits{AmplitudeMin, AmplitudeMax};
+    default:
+        return std::nullopt;
+    }
+}
+
+double ClampToLimits(double value, const ValueLimits& limits)
+{
+    if (limits.Min != limits.Max) {
+        if (value < limits.Min)
+            value = limits.Min;
+        if (value > limits.Max)
+            value = limits.Max;
+    }
+    return value + 0.0; // no negative zero, as the spin edit keeps none
+}
+
+TStateReader::TStateReader(Communication& comm, TLKComPort& port, UnitInfo& info, SystemSettings& settings,
+                           TChannelStateArray& channels, ModelRanges& ranges)
+    : fComm(comm), fPort(port), fInfo(info), fSettings(settings), fChannels(channels), fRanges(ranges)
+{}
+
+QStringList TStateReader::IdentityLines(const UnitInfo& info, int portNumber, qint32 baud)
+{
+    return {IdentityTexts::Caption(info, platform::ApplicationVersion(), portNumber, baud),
+            IdentityTexts::SerialNumberLabel(info), IdentityTexts::FirmwareLabel(info), IdentityTexts::FpgaLabel(info)};
+}
+
+bool TStateReader::Read()
+{
+    fSnapshot.clear();
+    fStopped = false;
+    fComplete = false;
+    fDeviceLost = false;
+    fUnconverted = 0;
+    fDone = 0;
+    fStopChannel = -1;
+    fStopPartly = false;
+    const int failuresBefore = fComm.ConversionFailures();
+
+    fSnapshot.append(SnapshotDateLine(QDateTime::currentDateTime()));
+    for (const QString& text : IdentityLines(fInfo, fPort.Port(), fPort.Baud()))
+        fSnapshot.append(SnapshotComment(text));
+    fSettings.ShotCounterEnabled = 0;
+
+    fInfo.DeriveFamilyAndChannels();
+    const ModelFamily family = fInfo.Family;
+    const int channels = std::clamp(fInfo.ChannelCount, 0, 8);
+    // Every M41 amplitude counted as asked; the ones not asked come off as the
+    // reading meets them.
+    fTotal = int(FullReadingQueries(family, channels, QList<bool>(channels, true)).size());
+    if (fHost != nullptr)
+        fHost->FamilyDerived();
+
+    // The shot counter is read before the ranges are filled; the M41 has none.
+    const QList<ReadStep> systemSteps = SystemReadingSteps(family);
+    fPartAsked = false;
+    qsizetype next = 0;
+    if (!systemSteps.isEmpty() && systemSteps.first().Item == ReadItem::ShotCounterState) {
+        RunStep(systemSteps.first(), 0);
+        next = 1;
+    }
+    FillModelRanges(fRanges, family);
+    if (fHost != nullptr)
+        fHost->RangesFilled();
+    for (; next < systemSteps.size(); ++next)
+        RunStep(systemSteps.at(next), 0);
+    if (fHost != nullptr)
+        fHost->SystemRead();
+
+    for (int n = 1; n <= channels; ++n) {
+        const QList<ReadStep> steps = ChannelReadingSteps(family, n);
+        if (steps.isEmpty() || steps.first().Item != ReadItem::ChOutputType)
+            fChannels[std::size_t(n)].OutputType = 1;
+        fPartAsked = false;
+        for (const ReadStep& step : steps)
+            RunStep(step, n);
+    }
+    if (fHost != nullptr)
+        fHost->ChannelsRead();
+
+    fUnconverted = fComm.ConversionFailures() - failuresBefore;
+    fComplete = !fStopped;
+    return fComplete;
+}
+
+void TStateReader::RunStep(const ReadStep& step, int channel)
+{
+    if (step.Query.isEmpty()) {
+        // Fitting a list and the mode rules depend on the unit, not on a reply.
+        if (fHost != nullptr)
+            fHost->StepRead(step, channel, QString());
+        return;
+    }
+    if (fStopped)
+        return;
+    if (step.OnlyWhenAdjustable && fChannels[std::size_t(channel)].OutputMode != 1) {
+        --fTotal;
+        return;
+    }
+    const Answer answer = Ask(step);
+    // A generator lost during the reading would answer every remaining query
+    // with a time-out and an empty reply: ask no more, keep nothing of it.
+    if (fPort.IsShutDown() || fPort.DeviceGone()) {
+        fDeviceLost = !fPort.IsShutDown();
+        StopAt(channel, fPartAsked);
+        return;
+    }
+    ++fDone;
+    if (fProgress)
+        fProgress(fDone, fTotal);
+    if (channel == 0)
+        StoreSystem(step, answer);
+    else
+        StoreChannel(step, channel, answer);
+    fPartAsked = true;
+    if (fHost != nullptr)
+        fHost->StepRead(step, channel, answer.Text);
+}
+
+TStateReader::Answer TStateReader::Ask(const ReadStep& step)
+{
+    const QByteArray query = step.Query.toLatin1();
+    Answer answer;
+    switch (step.Kind) {
+    case QueryKind::Value:
+        answer.Text = fComm.QueryValue(query);
+        break;
+    case QueryKind::Int:
+        answer.Whole = fComm.QueryInt(query);
+        break;
+    case QueryKind::Int64:
+        answer.Whole = fComm.QueryInt64(query);
+        break;
+    case QueryKind::Float:
+        answer.Real = fComm.QueryFloat(query);
+        break;
+    case QueryKind::None:
+        break;
+    }
+    return answer;
+}
+
+void TStateReader::StopAt(int channel, bool partly)
+{
+    fStopped = true;
+    fStopChannel = channel;
+    fStopPartly = partly;
+}
+
+double TStateReader::Clamped(const ReadStep& step, double value) const
+{
+    const std::optional<ValueLimits> limits = ReadingLimits(step.Item, fRanges);
+    return limits.has_value() ? ClampToLimits(value, *limits) : value;
+}
+
+// The numbers are stored as their control would show them and its handler
+// would keep them: clamped, counts whole.
+void TStateReader::StoreSystem(const ReadStep& step, const Answer& answer)
+{
+    SystemSettings& s = fSettings;
+    const ModelFamily family = fInfo.Family;
+    const QString& reply = answer.Text;
+    switch (step.Item) {
+    case ReadItem::ShotCounterState:
+        s.ShotCounterEnabled = qint32(answer.Whole);
+        Add(SnapshotCountLine(step, s.ShotCounterEnabled));
+        break;
+    case ReadItem::Period:
+        s.Period = Clamped(step, answer.Real);
+        Add(SnapshotNumberLine(step, s.Period));
+        break;
+    case ReadItem::BurstCount:
+        s.BurstCount = RoundToUInt32(Clamped(step, double(Low32(answer.Whole))));
+        Add(SnapshotCountLine(step, s.BurstCount));
+        break;
+    case ReadItem::DutyOnCount:
+        s.DutyOnCount = RoundToUInt32(Clamped(step, double(Low32(answer.Whole))));
+        Add(SnapshotCountLine(step, s.DutyOnCount));
+        break;
+    case ReadItem::DutyOffCount:
+        s.DutyOffCount = RoundToUInt32(Clamped(step, double(Low32(answer.Whole))));
+        Add(SnapshotCountLine(step, s.DutyOffCount));
+        break;
+    case ReadItem::PulseMode:
+        s.PulseMode = Decode(step, reply, s.PulseMode);
+        Add(SnapshotReplyLine(step, reply));
+        break;
+    case ReadItem::TriggerMode:
+        s.TriggerMode = Decode(step, reply, s.TriggerMode);
+        if (family == ModelFamily::M41)
+            s.GateMode = s.TriggerMode;
+        Add(SnapshotReplyLine(step, reply));
+        break;
+    case ReadItem::TriggerEdge:
+        s.TriggerEdge = Decode(step, reply, s.TriggerEdge);
+        Add(SnapshotReplyLine(step, reply));
+        break;
+    case ReadItem::TriggerLevel:
+        s.TriggerLevel = Clamped(step, answer.Real);
+        Add(SnapshotNumberLine(step, s.TriggerLevel));
+        break;
+    case ReadItem::GateMode:
+        s.GateMode = Decode(step, reply, s.GateMode);
+        Add(SnapshotReplyLine(step, reply));
+        break;
+    case ReadItem::GateLogic:
+        s.GateLogic = Decode(step, reply, s.GateLogic);
+        Add(SnapshotReplyLine(step, reply));
+        break;
+    case ReadItem::GateLevel:
+        s.GateLevel = Clamped(step, answer.Real);
+        Add(SnapshotNumberLine(step, s.GateLevel));
+        break;
+    case ReadItem::AutoStart:
+        s.AutoStart = qint32(answer.Whole);
+        Add(SnapshotCountLine(step, s.AutoStart));
+        break;
+    case ReadItem::InputClock:
+        s.InputClock = Decode(step, reply, s.InputClock);
+        Add(SnapshotReplyLine(step, reply));
+        break;
+    case ReadItem::InputClockRate:
+        s.InputClockRate = RoundToInt32(Clamped(step, double(answer.Whole)));
+        Add(SnapshotCountLine(step, s.InputClockRate));
+        break;
+    case ReadItem::InputClockLevel:
+        s.InputClockLevel = Clamped(step, answer.Real);
+        Add(SnapshotNumberLine(step, s.InputClockLevel));
+        break;
+    case ReadItem::InputClockOption:
+        s.InputClockOption = Decode(step, reply, s.InputClockOption);
+        Add(SnapshotReplyLine(step, reply));
+        break;
+    case ReadItem::OutputClock:
+        // The M43's output clock entries follow the input clock just read.
+        if (family == ModelFamily::M43)
+            s.OutputClock = OutputClockTokens(family, s.InputClock).Decode(reply, s.OutputClock);
+        else
+            s.OutputClock = Decode(step, reply, s.OutputClock);
+        Add(SnapshotReplyLine(step, reply));
+        break;
+    default:
+        break;
+    }
+}
+
+void TStateReader::StoreChannel(const ReadStep& step, int n, const Answer& answer)
+{
+    TChannelState& c = fChannels[std::size_t(n)];
+    const QString& reply = answer.Text;
+    switch (step.Item) {
+    case ReadItem::ChOutputType:
+        c.OutputType = OutputTypeOfReply(reply);
+        break;
+    case ReadItem::ChEnable:
+        // Stored as received; the check box shows 1 as on and anything else as off.
+        c.EnableState = qint32(answer.Whole);
+        Add(SnapshotCountLine(step, c.EnableState));
+        break;
+    case ReadItem::ChDelay:
+        c.Delay = Clamped(step, answer.Real);
+        Add(SnapshotNumberLine(step, c.Delay));
+        break;
+    case ReadItem::ChWidth:
+        c.Width = Clamped(step, answer.Real);
+        Add(SnapshotNumberLine(step, c.Width));
+        break;
+    case ReadItem::ChMode:
+        c.Mode = Decode(step, reply, c.Mode);
+        Add(SnapshotReplyLine(step, reply));
+        break;
+    case ReadItem::ChBurstCount:
+        c.BurstCount = RoundToInt32(Clamped(step, double(answer.Whole)));
+        Add(SnapshotCountLine(step, c.BurstCount));
+        break;
+    case ReadItem::ChDutyOnCount:
+        c.DutyOnCount = RoundToInt32(Clamped(step, double(answer.Whole)));
+        Add(SnapshotCountLine(step, c.DutyOnCount));
+        break;
+    case ReadItem::ChDutyOffCount:
+        c.DutyOffCount = RoundToInt32(Clamped(step, double(answer.Whole)));
+        Add(SnapshotCountLine(step, c.DutyOffCount));
+        break;
+    case ReadItem::ChSyncSource:
+        c.SyncSource = GetChannelNumber(reply);
+        Add(SnapshotReplyLine(step, reply));
+        break;
+    case ReadItem::ChPolarity:
+        c.Polarity = Decode(step, reply, c.Polarity);
+        Add(SnapshotReplyLine(step, reply));
+        break;
+    case ReadItem::ChWaitCount:
+        c.WaitCount = RoundToInt32(Clamped(step, double(answer.Whole)));
+        Add(SnapshotCountLine(step, c.WaitCount));
+        break;
+    case ReadItem::ChGateMode:
+        c.GateMode = Decode(step, reply, c.GateMode);
+        Add(SnapshotReplyLine(step, reply));
+        break;
+    case ReadItem::ChOutputMode:
+        if (step.Tokens.has_value()) {
+            if (const std::optional<int> found = step.Tokens->Find(reply))
+                c.OutputMode = *found;
+        }
+        Add(SnapshotReplyLine(step, reply));
+        break;
+    case ReadItem::ChAmplitude:
+        // The line carries the value as read; the control then clamps it.
+        Add(SnapshotNumberLine(step, answer.Real));
+        c.Amplitude = Clamped(step, answer.Real);
+        break;
+    case ReadItem::ChMux:
+        c.MuxMask = qint32(answer.Whole);
+        Add(SnapshotCountLine(step, c.MuxMask));
+        break;
+    default:
+        break;
+    }
+}
+
+QString TStateReader::UnreadPart() const
+{
+    if (fComplete || fStopChannel < 0)
+        return QString();
+    const int count = std::clamp(fInfo.ChannelCount, 0, 8);
+    QStringList parts;
+    int firstWhole = fStopChannel;
+    if (fStopChannel == 0) {
+        parts << (fStopPartly ? QStringLiteral("the system settings in part") : QStringLiteral("the system settings"));
+        firstWhole = 1;
+    } else if (fStopPartly) {
+        parts << QStringLiteral("channel ") + ChannelLetter(fStopChannel) + QStringLiteral(" in part");
+        firstWhole = fStopChannel + 1;
+    }
+    if (firstWhole == count)
+        parts << QStringLiteral("channel ") + ChannelLetter(count);
+    else if (firstWhole < count)
+        parts << QStringLiteral("channels ") + ChannelLetter(firstWhole) + QStringLiteral(" to ") +
+                     ChannelLetter(count);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString TStateReader::Report() const
+{
+    QStringList lines;
+    if (!fComplete && fDeviceLost)
+        lines << QStringLiteral("The reading of the generator is incomplete: the connection was lost. Not read: ") +
+                     UnreadPart() +
+                     QStringLiteral(". Settings cannot be saved to a file until the generator has been read again.");
+    if (fUnconverted == 1)
+        lines << QStringLiteral("1 value could not be read: the generator's reply was not a number.");
+    else if (fUnconverted > 1)
+        lines << QString::number(fUnconverted) +
+                     QStringLiteral(" values could not be read: the generator's replies were not numbers.");
+    return lines.join(QLatin1Char('\n'));
+}
