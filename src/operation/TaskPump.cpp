@@ -55,6 +55,11 @@ void TaskPump::RequestRecall(int bin)
         fTaskTimer.start();
 }
 
+QByteArray TaskPump::RecallLine(int bin)
+{
+    return QByteArray("*RCL ") + QByteArray::number(bin);
+}
+
 void TaskPump::RequestRefresh()
 {
     fFlags.RefreshPending = true;
@@ -89,7 +94,7 @@ void TaskPump::ProcessTasks()
     if (fFlags.RecallPending || fFlags.RefreshPending) {
         fHost.StopStatusTimer();
         if (fFlags.RecallPending)
-            fComm.SendCommand(QByteArray("*RCL ") + QByteArray::number(fFlags.RecallBin));
+            fComm.SendCommand(RecallLine(fFlags.RecallBin));
         if (Ending())
             return;
         fHost.Initialize();

@@ -43,6 +43,8 @@ public:
     bool QueuedCommandToPort(const QString& commandstr);
     // Bin 0 recalls the defaults. A second request before the pump runs replaces the first.
     void RequestRecall(int bin);
+    // The line a recall sends: "*RCL " and the bin in decimal.
+    static QByteArray RecallLine(int bin);
     void RequestRefresh();
 
     // One pass of the pump.

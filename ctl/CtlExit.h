@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The exit codes of pulsectl, as --help and the README list them.
+enum class CtlExit {
+    Done = 0,
+    Usage = 1,            // unknown command or option, wrong arguments
+    NoGenerator = 2,      // no generator found, or the port cannot be opened
+    StoppedAnswering = 3, // the generator stopped answering or its device vanished
+    FileError = 4,        // a settings or log file cannot be read or written
+};
+
+// What ended a command early: its exit code and the one line that says what
+// failed, naming the port, the file or the line concerned.
+struct CtlFailure {
+    CtlExit Code = CtlExit::Done;
+    QString Line;
+};

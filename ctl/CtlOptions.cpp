@@ -1,0 +1,178 @@
+#include "CtlOptions.h"
+
+#include "storage/MemoryBins.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+struct CommandSpec {
+    const char* Name;
+    int MinArguments;
+    int MaxArguments; // -1: any number
+    const char* Usage;
+};
+
+constexpr CommandSpec kCommands[] = {
+    {"ports", 0, 0, "ports"},
+    {"identify", 0, 0, "identify"},
+    {"read", 0, 0, "read [--json]"},
+    {"save", 1, 1, "save FILE"},
+    {"restore", 1, 1, "restore FILE"},
+    {"send", 1, -1, "send LINE..."},
+    {"query", 1, -1, "query HEADER..."},
+    {"recall", 1, 1, "recall N"},
+    {"store", 1, 1, "store N"},
+    {"run", 0, 0, "run"},
+    {"stop", 0, 0, "stop"},
+};
+
+const CommandSpec* FindCommand(const QString& name)
+{
+    for (const CommandSpec& spec : kCommands) {
+        if (name == QLatin1String(spec.Name))
+            return &spec;
+    }
+    return nullptr;
+}
+
+QString Description()
+{
+    return QStringLiteral(
+        "Talks to a digital delay and pulse generator on a serial port, with the same code as the\n"
+        "pulsepanel window: discovery, the exchange, the full reading, the settings file and the bins.\n"
+        "\n"
+        "Commands:\n"
+        "  ports              list the serial ports: COM number, device, description\n"
+        "  identify           find the generator and print its identity, family, channels, port, rate\n"
+        "  read [--json]      read every setting; the settings file's lines, or a JSON document\n"
+        "  save FILE          read every setting and write the settings file FILE (all or nothing)\n"
+        "  restore FILE       send the command lines of settings file FILE, then read everything back\n"
+        "  send LINE...       send each line, print each reply\n"
+        "  query HEADER...    ask for each setting (the '?' is added), print each reply\n"
+        "  recall N           recall memory bin N (0 = the defaults, 1..12)\n"
+        "  store N            store the settings in memory bin N (1..12)\n"
+        "  run, stop          start or stop the system timer\n"
+        "\n"
+        "Without --port or --device every serial port is searched at 115200, 57600, 38400, 19200,\n"
+        "9600 and 4800 baud, as the panel does; PULSEPANEL_PORTS (\"COM7=/dev/ttyUSB0;COM3=...\")\n"
+        "replaces the system's list of ports.\n"
+        "\n"
+        "Exit codes:\n"
+        "  0  done\n"
+        "  1  usage error\n"
+        "  2  no generator found, or the port cannot be opened\n"
+        "  3  the generator stopped answering, or its device vanished\n"
+        "  4  file error (a settings file or the log cannot be read or written)");
+}
+
+CtlFailure Usage(const QString& text)
+{
+    return {CtlExit::Usage, text + QStringLiteral(" (see pulsectl --help)")};
+}
+
+} // namespace
+
+int PortNumberOfText(const QString& text)
+{
+    const QString digits = text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ? text.mid(3) : text;
+    if (digits.isEmpty() || digits.size() > 6 || digits.at(0) == QLatin1Char('0'))
+        return 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
+    return digits.toInt();
+}
+
+int BinOfText(const QString& text, int first, int last)
+{
+    bool ok = false;
+    const int bin = text.toInt(&ok, 10);
+    if (!ok || text != QString::number(bin) || bin < first || bin > last)
+        return -1;
+    return bin;
+}
+
+std::optional<CtlFailure> ParseCtlOptions(const QStringList& arguments, CtlOptions& options)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(Description());
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Use serial port COMn only."),
+                                  QStringLiteral("COMn"));
+    const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("Use the serial device PATH only."),
+                                    QStringLiteral("PATH"));
+    const QCommandLineOption baud(QStringLiteral("baud"),
+                                  QStringLiteral("Line speed N instead of trying the six discovery rates."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption log(QStringLiteral("log"),
+                                 QStringLiteral("Write the communication log file in the current folder, "
+                                                "as the panel's -log does."));
+    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
+                                   QStringLiteral("No notes, no progress, no confirming replies; failures only."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("read: print a JSON document."));
+    parser.addOptions({port, device, baud, log, quiet, json});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("One of the commands above."));
+    parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The command's arguments."),
+                                 QStringLiteral("[arguments...]"));
+
+    if (!parser.parse(arguments))
+        return Usage(parser.errorText());
+    if (parser.isSet(help))
+        parser.showHelp(0);
+    if (parser.isSet(version))
+        parser.showVersion();
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return Usage(QStringLiteral("no command given"));
+    options.Command = positional.first();
+    options.Arguments = positional.mid(1);
+    const CommandSpec* spec = FindCommand(options.Command);
+    if (spec == nullptr)
+        return Usage(QStringLiteral("unknown command \"") + options.Command + QLatin1Char('"'));
+    const int count = int(options.Arguments.size());
+    if (count < spec->MinArguments || (spec->MaxArguments >= 0 && count > spec->MaxArguments))
+        return Usage(QStringLiteral("usage: pulsectl ") + QLatin1String(spec->Usage));
+
+    if (parser.isSet(port) && parser.isSet(device))
+        return Usage(QStringLiteral("--port and --device name the same thing; give one of them"));
+    if (parser.isSet(port)) {
+        options.PortNumber = PortNumberOfText(parser.value(port));
+        if (options.PortNumber == 0)
+            return Usage(QStringLiteral("--port expects COMn, for example COM3: \"") + parser.value(port) +
+                         QLatin1Char('"'));
+    }
+    if (parser.isSet(device)) {
+        options.Device = parser.value(device);
+        if (options.Device.isEmpty())
+            return Usage(QStringLiteral("--device expects the path of a serial device"));
+    }
+    if (parser.isSet(baud)) {
+        bool ok = false;
+        options.Baud = parser.value(baud).toInt(&ok, 10);
+        if (!ok || options.Baud <= 0)
+            return Usage(QStringLiteral("--baud expects a line speed such as 115200: \"") + parser.value(baud) +
+                         QLatin1Char('"'));
+    }
+    options.Log = parser.isSet(log);
+    options.Quiet = parser.isSet(quiet);
+    options.Json = parser.isSet(json);
+    if (options.Json && options.Command != QLatin1String("read"))
+        return Usage(QStringLiteral("--json belongs to the read command"));
+    if (options.Command == QLatin1String("ports") && (options.ExplicitPort() || options.Baud > 0 || options.Log))
+        return Usage(QStringLiteral("ports takes no --port, --device, --baud or --log"));
+
+    if (options.Command == QLatin1String("recall") &&
+        BinOfText(options.Arguments.first(), MemoryBins::kDefaultBin, MemoryBins::kLastBin) < 0)
+        return Usage(QStringLiteral("recall expects a bin from 0 (the defaults) to 12: \"") +
+                     options.Arguments.first() + QLatin1Char('"'));
+    if (options.Command == QLatin1String("store") &&
+        BinOfText(options.Arguments.first(), MemoryBins::kFirstBin, MemoryBins::kLastBin) < 0)
+        return Usage(QStringLiteral("store expects a bin from 1 to 12: \"") + options.Arguments.first() +
+                     QLatin1Char('"'));
+    return std::nullopt;
+}

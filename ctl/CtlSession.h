@@ -1,0 +1,105 @@
+#pragma once
+
+#include "CtlExit.h"
+
+#include "link/CommLog.h"
+#include "link/CommLogFile.h"
+#include "link/Communication.h"
+#include "link/LinkFlags.h"
+#include "link/TLKComPort.h"
+#include "link/TerminalEcho.h"
+#include "model/UnitInfo.h"
+#include "platform/ConsoleDialogs.h"
+#include "platform/PortDirectory.h"
+#include "settings/SystemSettings.h"
+#include "settings/TChannelState.h"
+#include "storage/SettingsFileCommands.h"
+
+#include <QStringList>
+
+#include <optional>
+
+struct CtlOptions;
+class CtlConsole;
+
+// The ports a run of pulsectl may use: the system's list (or PULSEPANEL_PORTS)
+// when the options name none, otherwise just the one they name.
+struct CtlPorts {
+    platform::PortDirectory Directory;
+    int Number = 0; // the named port's COM number; 0 when searching
+};
+std::optional<CtlFailure> ResolvePorts(const CtlOptions& options, CtlPorts& ports);
+
+// "COM3 (/dev/ttyUSB0)".
+QString PortName(int number, const QString& devicePath);
+
+// The generator's link as the panel holds it (the serial port component, the
+// exchange, the communication log, the identity and the cached settings),
+// with the console's answers where the window would ask: a lost link ends the
+// command with the generator-stopped-answering code instead of a prompt.
+class CtlSession : public CommunicationHost, public SettingsFileHost, public TerminalEcho {
+public:
+    CtlSession(const CtlOptions& options, const platform::PortDirectory& ports, int portNumber,
+               platform::ConsoleDialogs& dialogs, CtlConsole& console);
+    ~CtlSession() override;
+    CtlSession(const CtlSession&) = delete;
+    CtlSession& operator=(const CtlSession&) = delete;
+
+    // Finds the generator (or opens the named port and identifies it there)
+    // as start-up does, then starts the log when asked for.
+    std::optional<CtlFailure> Connect();
+    // Set once the link was lost inside an exchange; everything after it
+    // returned at once without touching the port.
+    std::optional<CtlFailure> LinkFailure() const;
+    // What is being asked right now, for the failure line of a lost link
+    // ("\":PULS1:DEL?\"").
+    void SetActivity(const QString& what) { fActivity = what; }
+    // A log that stopped during the run (a full disk) is a file error.
+    std::optional<CtlFailure> LogFailure() const;
+
+    QString PortText() const;
+
+    platform::PortDirectory Ports;
+    platform::ConsoleDialogs& Dialogs;
+    TLKComPort Port;
+    LinkFlags Flags;
+    CommLog Log;
+    CommLogFile LogFile;
+    Communication Comm;
+    UnitInfo Info;
+    SystemSettings Settings;
+    TChannelStateArray ChannelState{};
+    QStringList SettingsSnapshot;
+
+    // CommunicationHost: there is no status timer; a restart or an exit
+    // chosen at a lost link both end the command.
+    void StopStatusTimer() override {}
+    void StartStatusTimer() override {}
+    void RestartApp() override { LinkLost(); }
+    void ExitApp() override { LinkLost(); }
+
+    // SettingsFileHost
+    void Initialize() override;
+    QStringList& Snapshot() override { return SettingsSnapshot; }
+    void ShowMessageWindow() override;
+    void CloseMessageWindow() override;
+
+    // TerminalEcho: nobody watches a terminal; sent lines drive the progress.
+    void AppendLine(const QString& line, TerminalColour colour) override;
+    void Clear() override {}
+
+private:
+    void LinkLost();
+    std::optional<CtlFailure> OpenNamedPort();
+    CtlFailure NotFound() const;
+
+    const CtlOptions& fOptions;
+    CtlConsole& fConsole;
+    int fNamedPort = 0;
+    bool fLost = false;
+    bool fVanished = false;
+    QString fActivity;
+    int fReplayTotal = 0;
+    int fReplaySent = 0;
+    bool fReplaying = false;
+};
