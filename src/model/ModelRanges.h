@@ -26,6 +26,8 @@ struct ModelRanges {
     qint64 ChannelBurstMax = 0;
     qint64 ChannelDutyMax = 0;
     qint64 ChannelWaitMax = 0;
+
+    bool operator==(const ModelRanges&) const = default;
 };
 
 // The limits of the spin edits that no family row sets: the window builds its

@@ -25,4 +25,6 @@ struct SystemSettings {
     double InputClockLevel = 0.0; // volts, InputClockLevelAdj (M43)
     int InputClockOption = 0;     // ExternalInputClkOptionSel (M43)
     int OutputClock = 0;          // ExternalOutputClkSel
+
+    bool operator==(const SystemSettings&) const = default;
 };

@@ -22,6 +22,8 @@ struct TChannelState {
     qint32 MuxMask = 0;    // bit k: multiplexer item k ("A" + k) checked
     qint32 GateMode = 0;   // 0 Disabled, 1 Pulse Inh, 2 Out Inh
     qint32 OutputType = 0; // output-driver code read at the reading; informational only
+
+    bool operator==(const TChannelState&) const = default;
 };
 
 // Channels are numbered 1..8 as on the generator; element 0 is unused so the
