@@ -27,6 +27,10 @@ std::string TSimOptions::Parse(const std::vector<std::string>& arguments)
             Help = true;
             continue;
         }
+        if (name == "--version" || name == "-v") {
+            Version = true;
+            continue;
+        }
         if (name == "--bare-clock" || name == "--silent" || name == "--garbage") {
             if (inlineValue)
                 return name + " takes no value";
@@ -145,6 +149,7 @@ Faults (also available as control commands):
                       disappears: the master side is closed so the slave sees a
                       hang-up, and the link is removed
   -h, --help          show this text
+  -v, --version       print the version and end
 
 Commands of the generator (header words in any letter case, each word in its
 short or its long form and nothing in between: PER or PERIOD, MOD or MODE,

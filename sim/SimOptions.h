@@ -25,6 +25,7 @@ struct TSimOptions {
     int LateMs = 0;
     long long VanishAfter = 0; // 0: never
     bool Help = false;
+    bool Version = false;
 
     // Reads the arguments (without the program name). Empty result means
     // success; otherwise the text says what is wrong.

@@ -57,6 +57,10 @@ int main(int argc, char** argv)
         std::fputs(TSimOptions::HelpText().c_str(), stdout);
         return 0;
     }
+    if (options.Version) {
+        std::printf("pulsegen-sim %s\n", PULSEGEN_SIM_VERSION);
+        return 0;
+    }
 
     int stopRead = -1;
     if (!InstallStopSignals(stopRead)) {

@@ -1,5 +1,8 @@
 #include "platform/CommandLine.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
 namespace platform {
 
 bool FindCmdLineSwitch(const QStringList& arguments, const QString& name)
@@ -14,6 +17,145 @@ bool FindCmdLineSwitch(const QStringList& arguments, const QString& name)
             return true;
     }
     return false;
+}
+
+namespace {
+
+constexpr QLatin1String kProgram("pulsepanel");
+
+// The panel's own switches, in the order the usage lists them.
+struct PanelSwitch {
+    const char* Name;
+    const char* Description;
+};
+
+constexpr PanelSwitch kSwitches[] = {
+    {"log", "Switch the communication log on at start: the file MxxxLogFile_<user>_<mm-dd-yy_hh-nn-ss>.txt "
+            "in the current folder."},
+    {"pick", "Choose the serial port by hand instead of scanning the ports (as holding the space bar at start)."},
+    {"demo", "Demonstration mode, without a generator (as holding the left Shift key at start)."},
+};
+
+// Options the toolkit reads from the same command line when the application
+// object is created; a user may give them, so they are not errors here.
+constexpr const char* kToolkitOptionsWithValue[] = {
+    "platform",   "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "geometry", "qwindowtitle",
+    "title",      "qwindowicon",        "icon",          "session", "display",         "name",     "style",
+    "stylesheet", "qmljsdebugger"};
+constexpr const char* kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb"};
+
+struct Parser {
+    QCommandLineParser Qt;
+    QCommandLineOption Help;
+    QCommandLineOption Version;
+    QList<QCommandLineOption> Switches;
+
+    // The usual help and version options, without the parser's --help-all:
+    // the toolkit's own options are not ours to explain.
+    Parser()
+        : Help({QStringLiteral("?"), QStringLiteral("h"), QStringLiteral("help")},
+               QStringLiteral("Displays help on commandline options.")),
+          Version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Displays version information."))
+    {
+        Qt.addOption(Help);
+        Qt.addOption(Version);
+        Qt.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        Qt.setApplicationDescription(
+            QStringLiteral("Control panel for digital delay and pulse generators on a serial port.\n"
+                           "The switches may also be written with one dash or a slash, in any letter case "
+                           "(-log, /LOG)."));
+        for (const PanelSwitch& s : kSwitches) {
+            Switches.append(QCommandLineOption(QString::fromLatin1(s.Name), QString::fromLatin1(s.Description)));
+            Qt.addOption(Switches.last());
+        }
+        for (const char* name : kToolkitOptionsWithValue) {
+            QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+            Qt.addOption(option);
+        }
+        for (const char* name : kToolkitFlags) {
+            QCommandLineOption option(QString::fromLatin1(name));
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+            Qt.addOption(option);
+        }
+    }
+
+    QString Usage() const
+    {
+        // The parser names the program by the path it was started with; the
+        // usage (and the manual page made from it) names it plainly.
+        QString text = Qt.helpText();
+        const qsizetype end = text.indexOf(QLatin1Char('\n'));
+        return QStringLiteral("Usage: ") + kProgram + QStringLiteral(" [options]") + text.mid(end);
+    }
+};
+
+// Our switches keep the forms they have always had ("-log", "/LOG") and gain
+// the long form; all three become "--name" for the parser.
+QString Normalised(const QString& argument)
+{
+    for (const PanelSwitch& s : kSwitches) {
+        const QString name = QString::fromLatin1(s.Name);
+        for (const QString& lead : {QStringLiteral("-"), QStringLiteral("--"), QStringLiteral("/")}) {
+            if (argument.size() == lead.size() + name.size() && argument.startsWith(lead) &&
+                QStringView(argument).mid(lead.size()).compare(name, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("--") + name;
+        }
+    }
+    return argument;
+}
+
+} // namespace
+
+QString PanelUsageText()
+{
+    const Parser parser;
+    return parser.Usage();
+}
+
+PanelCommandLine ParsePanelCommandLine(const QStringList& arguments)
+{
+    PanelCommandLine result;
+    Parser parser;
+    QStringList normalised;
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        normalised.append(i == 0 ? arguments.at(i) : Normalised(arguments.at(i)));
+    if (normalised.isEmpty())
+        normalised.append(QString(kProgram));
+
+    QString error;
+    if (!parser.Qt.parse(normalised)) {
+        error = parser.Qt.errorText();
+    } else if (!parser.Qt.positionalArguments().isEmpty()) {
+        const QString first = parser.Qt.positionalArguments().constFirst();
+        error = first.startsWith(QLatin1Char('/')) ? QStringLiteral("Unknown option '%1'.").arg(first.mid(1))
+                                                   : QStringLiteral("Unexpected argument '%1'.").arg(first);
+    }
+    if (!error.isEmpty()) {
+        result.What = PanelCommandLine::Outcome::Error;
+        result.Text = kProgram + QStringLiteral(": ") + error + QStringLiteral("\n\n") + parser.Usage();
+        return result;
+    }
+    if (parser.Qt.isSet(parser.Help)) {
+        result.What = PanelCommandLine::Outcome::Help;
+        result.Text = parser.Usage();
+        return result;
+    }
+    if (parser.Qt.isSet(parser.Version)) {
+        result.What = PanelCommandLine::Outcome::Version;
+        return result;
+    }
+    result.Log = parser.Qt.isSet(parser.Switches.at(0));
+    result.Pick = parser.Qt.isSet(parser.Switches.at(1));
+    result.Demo = parser.Qt.isSet(parser.Switches.at(2));
+    result.Arguments.append(normalised.constFirst());
+    if (result.Log)
+        result.Arguments.append(QStringLiteral("-log"));
+    if (result.Pick)
+        result.Arguments.append(QStringLiteral("-pick"));
+    if (result.Demo)
+        result.Arguments.append(QStringLiteral("-demo"));
+    return result;
 }
 
 } // namespace platform

@@ -9,4 +9,31 @@ namespace platform {
 // "log" is found as -log, /LOG or -Log.
 bool FindCmdLineSwitch(const QStringList& arguments, const QString& name);
 
+// The panel's whole command line, read before anything graphical exists so
+// that --help, --version and a wrong switch answer without a display and
+// without touching a serial port.
+struct PanelCommandLine {
+    enum class Outcome { Run, Help, Version, Error };
+    Outcome What = Outcome::Run;
+    bool Log = false;
+    bool Pick = false;
+    bool Demo = false;
+    // Help: the usage text. Error: one line saying what is wrong, a blank
+    // line, then the usage text. Both end in a line feed.
+    QString Text;
+    // For a run: the program's name and each switch given, in the one form
+    // ("-log", "-pick", "-demo") that start-up and the key switches look for.
+    QStringList Arguments;
+};
+
+// Reads `arguments` (the program's name first). The switches log, pick and
+// demo are taken with "-", "--" or "/" in any letter case; -h, --help, -?,
+// -v and --version as usual; the toolkit's own options (-platform, -style,
+// -display, ...) are let through for the application object. Anything else
+// is an error.
+PanelCommandLine ParsePanelCommandLine(const QStringList& arguments);
+
+// The usage text alone.
+QString PanelUsageText();
+
 } // namespace platform
