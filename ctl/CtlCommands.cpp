@@ -10,6 +10,9 @@
 #include "platform/PortDescription.h"
 #include "settings/SystemCommands.h"
 #include "storage/MemoryBins.h"
+#include "storage/SettingsFile.h"
+
+#include <QJsonDocument>
 
 namespace {
 
@@ -52,7 +55,7 @@ Outcome Identify(CtlConsole& console, CtlSession& session)
 // One command line, its reply printed when it came.
 Outcome SendLine(CtlConsole& console, CtlSession& session, const QByteArray& line, bool confirmOnly)
 {
-    session.SetActivity(QLatin1Char('"') + QString::fromLatin1(line) + QLatin1Char('"'));
+    session.SetActivity(QStringLiteral("at \"") + QString::fromLatin1(line) + QLatin1Char('"'));
     const QString reply = session.Comm.SendCommand(line);
     if (auto failure = session.LinkFailure())
         return failure;
@@ -78,7 +81,7 @@ Outcome Query(CtlConsole& console, CtlSession& session, const QStringList& heade
         // The exchange appends the "?"; one typed out of habit is not doubled.
         if (header.endsWith(QLatin1Char('?')))
             header.chop(1);
-        session.SetActivity(QLatin1Char('"') + header + QStringLiteral("?\""));
+        session.SetActivity(QStringLiteral("at \"") + header + QStringLiteral("?\""));
         const QString reply = session.Comm.QueryValue(header.toLatin1());
         if (auto failure = session.LinkFailure())
             return failure;
@@ -87,11 +90,84 @@ Outcome Query(CtlConsole& console, CtlSession& session, const QStringList& heade
     return std::nullopt;
 }
 
+// The whole state, or the failure that stopped the reading.
+Outcome ReadAll(CtlConsole& console, CtlSession& session)
+{
+    const bool complete = session.ReadState();
+    if (auto failure = session.LinkFailure())
+        return failure;
+    if (!complete)
+        return CtlFailure{CtlExit::StoppedAnswering, QStringLiteral("the reading of the generator on ") +
+                                                         session.PortText() + QStringLiteral(" did not complete")};
+    if (!session.ReadingNote().isEmpty())
+        console.Note(session.ReadingNote());
+    return std::nullopt;
+}
+
+Outcome Read(const CtlOptions& options, CtlConsole& console, CtlSession& session)
+{
+    if (auto failure = ReadAll(console, session))
+        return failure;
+    if (options.Json) {
+        const QJsonObject document = ReadingDocument(session.Info, session.PortInfo(), session.Settings,
+                                                     session.ChannelState, session.ReadSteps());
+        console.Out(QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented)).trimmed());
+        return std::nullopt;
+    }
+    for (const QString& line : std::as_const(session.SettingsSnapshot))
+        console.Out(line);
+    return std::nullopt;
+}
+
+// Storage › Save Settings To File without the dialog: a fresh reading, then
+// the snapshot through the panel's own writer, all or nothing.
+Outcome Save(const QString& path, CtlConsole& console, CtlSession& session)
+{
+    if (auto failure = ReadAll(console, session))
+        return failure;
+    QString error;
+    if (!SettingsFile::Save(path, session.SettingsSnapshot, &error))
+        return CtlFailure{CtlExit::FileError, error};
+    return std::nullopt;
+}
+
+// Storage › Restore Settings From File without the dialog: the panel's replay
+// (comment lines skipped, the pause before every line, unreadable and
+// oversized files refused) and its reading back.
+Outcome Restore(const QString& path, CtlConsole& console, CtlSession& session)
+{
+    session.Dialogs.Mark();
+    SettingsFileCommands commands(session.Comm, session.Port, session.Dialogs, session);
+    commands.RestoreFile(path);
+    if (auto failure = session.LinkFailure())
+        return failure;
+    // The replay reports a file it cannot read in an error box, and an empty
+    // file in a plain one before it reads back.
+    for (const platform::ConsoleDialogs::Shown& shown : session.Dialogs.Questions().mid(session.Dialogs.MarkIndex())) {
+        if (shown.Kind == platform::DialogKind::Error)
+            return CtlFailure{CtlExit::FileError, shown.Text};
+        if (shown.Text == QLatin1String("Empty file."))
+            console.Note(QStringLiteral("the file \"") + path + QStringLiteral("\" holds no line; nothing was sent"));
+    }
+    if (session.SettingsSnapshot.isEmpty())
+        return CtlFailure{CtlExit::StoppedAnswering, QStringLiteral("the reading back from the generator on ") +
+                                                         session.PortText() + QStringLiteral(" did not complete")};
+    if (!session.ReadingNote().isEmpty())
+        console.Note(session.ReadingNote());
+    return std::nullopt;
+}
+
 Outcome RunCommand(const CtlOptions& options, CtlConsole& console, CtlSession& session)
 {
     const QString& command = options.Command;
     if (command == QLatin1String("identify"))
         return Identify(console, session);
+    if (command == QLatin1String("read"))
+        return Read(options, console, session);
+    if (command == QLatin1String("save"))
+        return Save(options.Arguments.first(), console, session);
+    if (command == QLatin1String("restore"))
+        return Restore(options.Arguments.first(), console, session);
     if (command == QLatin1String("send"))
         return Send(console, session, options.Arguments);
     if (command == QLatin1String("query"))

@@ -203,11 +203,11 @@ std::optional<CtlFailure> CtlSession::LinkFailure() const
     if (!fLost)
         return std::nullopt;
     QString line = fVanished ? QStringLiteral("the device of ") + PortText() + QStringLiteral(" vanished")
-                             : QStringLiteral("the generator on ") + PortText() + QStringLiteral(" stopped answering");
+                             : QStringLiteral("the generator on ") + PortText() +
+                                   QStringLiteral(" stopped answering (no reply within ") +
+                                   QString::number(Port.ResponseTime() / 1000.0) + QStringLiteral(" s)");
     if (!fActivity.isEmpty())
-        line += (fVanished ? QStringLiteral(" while asking ") : QStringLiteral(": no reply to ")) + fActivity;
-    if (!fVanished)
-        line += QStringLiteral(" within ") + QString::number(Port.ResponseTime() / 1000.0) + QStringLiteral(" s");
+        line += QLatin1Char(' ') + fActivity;
     return CtlFailure{CtlExit::StoppedAnswering, line};
 }
 
@@ -220,9 +220,47 @@ std::optional<CtlFailure> CtlSession::LogFailure() const
                                               QStringLiteral(" could not be written to the end")};
 }
 
+CtlPortInfo CtlSession::PortInfo() const
+{
+    return {Port.Port(), Ports.DevicePath(Port.Port()), Port.Baud()};
+}
+
+bool CtlSession::ReadState()
+{
+    fReplaying = false;
+    fReadSteps.clear();
+    fReadingNote.clear();
+    TStateReader reader(Comm, Port, Info, Settings, ChannelState, Ranges);
+    reader.SetHost(this);
+    reader.SetProgress([this](int done, int total) {
+        SetActivity(QStringLiteral("during the reading, after ") + QString::number(done) + QStringLiteral(" of ") +
+                    QString::number(total) + QStringLiteral(" queries"));
+        fConsole.Progress(QStringLiteral("reading: ") + QString::number(done) + QStringLiteral(" of ") +
+                          QString::number(total) + QStringLiteral(" queries"));
+    });
+    SetActivity(QStringLiteral("at the start of the reading"));
+    // As in the window: nothing goes out but the reading's queries.
+    Flags.CommandsDisabled = true;
+    const bool complete = reader.Read();
+    Flags.CommandsDisabled = false;
+    fConsole.EndProgress();
+    // An incomplete reading is no state of the generator: nothing of it may
+    // reach a settings file.
+    SettingsSnapshot = complete ? reader.Snapshot() : QStringList();
+    if (complete)
+        fReadingNote = reader.Report();
+    return complete;
+}
+
 void CtlSession::Initialize()
 {
-    // The reading of the generator's whole state: see ReadState.
+    ReadState();
+}
+
+void CtlSession::StepRead(const ReadStep& step, int channel, const QString&)
+{
+    if (!step.Query.isEmpty())
+        fReadSteps.append({step, channel});
 }
 
 void CtlSession::ShowMessageWindow()
@@ -250,7 +288,7 @@ void CtlSession::AppendLine(const QString& line, TerminalColour colour)
         return;
     // The echo is "(hh:nn:ss.zzz) " and the line.
     const qsizetype start = line.indexOf(QStringLiteral(") "));
-    SetActivity(QLatin1Char('"') + line.mid(start >= 0 ? start + 2 : 0) + QLatin1Char('"'));
+    SetActivity(QStringLiteral("at \"") + line.mid(start >= 0 ? start + 2 : 0) + QLatin1Char('"'));
     if (fReplaying) {
         ++fReplaySent;
         fConsole.Progress(QStringLiteral("restore: line ") + QString::number(fReplaySent) + QStringLiteral(" of ") +

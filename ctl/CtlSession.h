@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CtlExit.h"
+#include "CtlJson.h"
 
 #include "link/CommLog.h"
 #include "link/CommLogFile.h"
@@ -8,11 +9,13 @@
 #include "link/LinkFlags.h"
 #include "link/TLKComPort.h"
 #include "link/TerminalEcho.h"
+#include "model/ModelRanges.h"
 #include "model/UnitInfo.h"
 #include "platform/ConsoleDialogs.h"
 #include "platform/PortDirectory.h"
 #include "settings/SystemSettings.h"
 #include "settings/TChannelState.h"
+#include "settings/TStateReader.h"
 #include "storage/SettingsFileCommands.h"
 
 #include <QStringList>
@@ -37,7 +40,7 @@ QString PortName(int number, const QString& devicePath);
 // exchange, the communication log, the identity and the cached settings),
 // with the console's answers where the window would ask: a lost link ends the
 // command with the generator-stopped-answering code instead of a prompt.
-class CtlSession : public CommunicationHost, public SettingsFileHost, public TerminalEcho {
+class CtlSession : public CommunicationHost, public SettingsFileHost, public TerminalEcho, public StateReaderHost {
 public:
     CtlSession(const CtlOptions& options, const platform::PortDirectory& ports, int portNumber,
                platform::ConsoleDialogs& dialogs, CtlConsole& console);
@@ -51,8 +54,8 @@ public:
     // Set once the link was lost inside an exchange; everything after it
     // returned at once without touching the port.
     std::optional<CtlFailure> LinkFailure() const;
-    // What is being asked right now, for the failure line of a lost link
-    // ("\":PULS1:DEL?\"").
+    // What is going on, for the failure line of a lost link: it follows
+    // "stopped answering" or "vanished" ("at \":PULS1:DEL?\"").
     void SetActivity(const QString& what) { fActivity = what; }
     // A log that stopped during the run (a full disk) is a file error.
     std::optional<CtlFailure> LogFailure() const;
@@ -69,7 +72,18 @@ public:
     UnitInfo Info;
     SystemSettings Settings;
     TChannelStateArray ChannelState{};
+    ModelRanges Ranges;
     QStringList SettingsSnapshot;
+
+    // The whole state through the panel's reading: true when every query was
+    // answered; the snapshot then holds the settings file's lines.
+    bool ReadState();
+    // The steps the last reading asked, for the JSON document.
+    const QList<CtlReadStep>& ReadSteps() const { return fReadSteps; }
+    // What the last reading has to tell beyond its values (values that did not
+    // convert); empty when nothing.
+    const QString& ReadingNote() const { return fReadingNote; }
+    CtlPortInfo PortInfo() const;
 
     // CommunicationHost: there is no status timer; a restart or an exit
     // chosen at a lost link both end the command.
@@ -88,6 +102,9 @@ public:
     void AppendLine(const QString& line, TerminalColour colour) override;
     void Clear() override {}
 
+    // StateReaderHost
+    void StepRead(const ReadStep& step, int channel, const QString& reply) override;
+
 private:
     void LinkLost();
     std::optional<CtlFailure> OpenNamedPort();
@@ -102,4 +119,6 @@ private:
     int fReplayTotal = 0;
     int fReplaySent = 0;
     bool fReplaying = false;
+    QList<CtlReadStep> fReadSteps;
+    QString fReadingNote;
 };

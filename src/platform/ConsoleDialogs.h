@@ -29,6 +29,7 @@ public:
     // The texts shown since the mark (all texts when never marked).
     QStringList TextsSinceMark() const;
     void Mark() { fMark = fShown.size(); }
+    qsizetype MarkIndex() const { return fMark; }
 
     // The answer given to a box with these buttons.
     static DialogButton Answer(const QList<DialogButton>& buttons);
