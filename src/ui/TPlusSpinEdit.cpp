@@ -111,7 +111,10 @@ void TPlusSpinEdit::setEnabled(bool NewValue)
 
 QColor TPlusSpinEdit::Color() const
 {
-    return fColor.isValid() ? fColor : palette().color(QPalette::Base);
+    // The field keeps its colour while disabled, however it was disabled (its
+    // own flag, Qt, or its group box): only the digits and arrows turn grey.
+    // The palette's disabled base would turn the field grey as well.
+    return fColor.isValid() ? fColor : palette().color(QPalette::Active, QPalette::Base);
 }
 
 void TPlusSpinEdit::setColor(const QColor& NewValue)

@@ -86,7 +86,8 @@ public:
     // through Qt (e.g. by its group box) is drawn grey as well.
     bool Enabled() const { return fModel.Enabled(); }
     void setEnabled(bool NewValue);
-    // Background colour; an invalid colour means the palette's base colour.
+    // Background colour, the same while disabled; an invalid colour means the
+    // palette's (active) base colour.
     QColor Color() const;
     void setColor(const QColor& NewValue);
     // The display text, placeholders ('_') included.

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -206,6 +207,15 @@ private slots:
         TypeOnHundreds.addKeyClick(Qt::Key_7);
         QTest::newRow("7 on the hundreds of 1,234.56")
             << 2 << 1.0 << 0.0 << 0.0 << 1234.56 << TypeOnHundreds << 1734.56 << 1 << 1;
+
+        // The hundreds digit of -123.46, then Left: the sign itself is selected
+        // (no placeholder in front of it), and a digit typed there makes the value positive.
+        QTestEventList TypeOnSign;
+        for (int I = 0; I < 3; ++I)
+            TypeOnSign.addKeyClick(Qt::Key_Left);
+        TypeOnSign.addKeyClick(Qt::Key_5);
+        QTest::newRow("5 on the sign of -123.46")
+            << 2 << 1.0 << 0.0 << 0.0 << -123.456 << TypeOnSign << 5123.46 << 2 << 1;
 
         QTestEventList KeypadDigit;
         KeypadDigit.addKeyClick(Qt::Key_4, Qt::KeypadModifier);
@@ -592,6 +602,47 @@ private slots:
         QCOMPARE(Changes.count(), 0);
         E->setValue(5);
         QCOMPARE(Changes.count(), 1);
+    }
+
+    // However the control is disabled, its field stays as white as an enabled
+    // one and only the digits turn grey, as a disabled edit field of the
+    // window does. Disabled through Qt, the palette's disabled base used to
+    // paint the field grey.
+    void disabledKeepsItsFieldAndGreysTheDigits_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its own flag") << QStringLiteral("own");
+        QTest::newRow("Qt's enabled state") << QStringLiteral("qt");
+        QTest::newRow("its group box") << QStringLiteral("group");
+    }
+
+    void disabledKeepsItsFieldAndGreysTheDigits()
+    {
+        QFETCH(QString, how);
+        Setup S;
+        S.Value = 1234.56;
+        TPlusSpinEdit* E = Make(S);
+        const QColor Field = E->grab().toImage().pixelColor(2, 2);
+        QCOMPARE(Field, QColor(Qt::white));
+        auto* Group = new QGroupBox(QStringLiteral("Period"), fHost.get());
+        Group->setGeometry(0, 0, 200, 50);
+        if (how == QLatin1String("group")) {
+            E->setParent(Group);
+            E->SetBounds(10, 20, 180, 24);
+            Group->show();
+            E->show();
+            Group->setEnabled(false);
+        } else if (how == QLatin1String("qt")) {
+            static_cast<QWidget*>(E)->setEnabled(false);
+        } else {
+            E->setEnabled(false);
+        }
+        const QImage Image = E->grab().toImage();
+        QCOMPARE(Image.pixelColor(2, 2), Field);
+        QCOMPARE(Image.pixelColor(E->CapXStart() - 2, E->CapYStart() + 1), Field);
+        // The digits left of the selected one (which is underlined in black).
+        const QRect Digits(E->CapXStart(), E->CapYStart(), E->FocusRect().left() - E->CapXStart(), E->DigitHeight());
+        QCOMPARE(Darkest(Image, Digits), QColor(128, 128, 128));
     }
 
     // --- auto size ----------------------------------------------------------------
