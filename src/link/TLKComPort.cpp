@@ -134,6 +134,7 @@ bool TLKComPort::Open()
     for (;;) {
         if (FDevice.Open(FPorts.DevicePath(FPortNumber), settings)) {
             FHandleHeld = true;
+            NoteDeviceOpened();
             break;
         }
         if (!FShowErrors)
@@ -147,8 +148,29 @@ bool TLKComPort::Open()
     return FHandleHeld;
 }
 
+// A generator swapped for another one under the same name between two polls
+// must not inherit the window of the first: what identified the unit was the
+// device opened first under this path, so every later open is compared with it.
+void TLKComPort::NoteDeviceOpened()
+{
+    const QString path = FPorts.DevicePath(FPortNumber);
+    const platform::SerialDeviceIdentity identity = FDevice.Identity();
+    if (path != FIdentityPath) {
+        FIdentityPath = path;
+        FIdentity = identity;
+        FDeviceChanged = false;
+    } else if (FHungUpSinceOpen || (FIdentity.IsKnown() && identity.IsKnown() && identity != FIdentity)) {
+        FDeviceChanged = true;
+    }
+    FHungUpSinceOpen = false;
+}
+
 void TLKComPort::Close()
 {
+    // A hang-up of the held device, even one nobody has read since, means the
+    // device that comes back under the same name may not be the same one.
+    if (FHandleHeld && (FDevice.HungUp() || !FDevice.CheckAlive()))
+        FHungUpSinceOpen = true;
     ReleaseNotifier();
     FDevice.Close();
     FHandleHeld = false;

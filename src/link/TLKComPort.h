@@ -58,6 +58,8 @@ public:
     TNotifyEvent OnTimeout() const { return FOnTimeout; }
     void SetOnTimeout(TNotifyEvent handler) { FOnTimeout = std::move(handler); }
     bool Opened() const { return FHandleHeld; }
+    // Why the last Open failed (permission, another program holding the device).
+    platform::SerialOpenFailure OpenFailure() const { return FDevice.OpenFailure(); }
     // The device is known to be gone: its peer hung up, or the port could not
     // be opened again. Every exchange with it can only time out.
     bool DeviceGone() const { return !FHandleHeld || FDevice.HungUp(); }
@@ -71,6 +73,11 @@ public:
 
     bool Open();
     void Close();
+    // Since the device under this port's path was first opened, it hung up or
+    // another device took its place (another device number or inode, another
+    // USB serial number). Found locally at each open, without a word on the
+    // wire; stays set until the port is opened under another path.
+    bool DeviceChanged() const { return FDeviceChanged; }
     void Flush();
     QByteArray Read();
     // All waiting bytes into `buffer`; false when the port is busy, cannot be
@@ -95,6 +102,7 @@ public:
 
 private:
     void Reopen();
+    void NoteDeviceOpened();
     void Wait(qint64 deadline);
     void DispatchEventsUntil(qint64 deadline);
     void ArmNotifier();
@@ -122,4 +130,9 @@ private:
     QString FVersion = QStringLiteral("2.0.2");
     TNotifyEvent FOnTimeout;
     bool FShutDown = false;
+    // The device first opened under FIdentityPath, and whether it is gone.
+    QString FIdentityPath;
+    platform::SerialDeviceIdentity FIdentity;
+    bool FHungUpSinceOpen = false;
+    bool FDeviceChanged = false;
 };

@@ -14,6 +14,9 @@ StatusPoll::StatusPoll(PanelFlags& flags, TLKComPort& port, Communication& comm,
 {
     fStatusTimer.setObjectName(QStringLiteral("StatusTimer"));
     fStatusTimer.setInterval(kIntervalMs);
+    // A coarse timer may fire up to 5 % early; the poll comes a full second
+    // after the previous one ended (the timer is restarted at its end).
+    fStatusTimer.setTimerType(Qt::PreciseTimer);
     connect(&fStatusTimer, &QTimer::timeout, this, &StatusPoll::StatusTimerTimer);
 }
 
@@ -48,10 +51,18 @@ void StatusPoll::StatusTimerTimer()
 
 bool StatusPoll::UpdateStatus()
 {
-    if (!fPort.Open()) {
-        const platform::DialogButton answer =
-            fDialogs.MessageDlg(QStringLiteral("Port no longer available, restart?"), platform::DialogKind::Warning,
-                                {platform::DialogButton::Yes, platform::DialogButton::No});
+    const bool opened = fPort.Open();
+    if (!opened || fPort.DeviceChanged()) {
+        QString text = QStringLiteral("Port no longer available, restart?");
+        if (opened) {
+            // Another device under the same name: the window shows the old
+            // one's identity and settings, so nothing more goes to this one.
+            fPort.Close();
+            text += QStringLiteral("\n\nCOM") + QString::number(fPort.Port()) +
+                    QStringLiteral(" now leads to another device than the one this window was read from.");
+        }
+        const platform::DialogButton answer = fDialogs.MessageDlg(
+            text, platform::DialogKind::Warning, {platform::DialogButton::Yes, platform::DialogButton::No});
         if (answer == platform::DialogButton::Yes)
             fHost.RestartApp();
         else

@@ -21,6 +21,21 @@ struct SerialLineSettings {
     bool Rts = false;
 };
 
+// What tells one device from another under the same name: the device number
+// and the node's inode on the system, and the USB serial number where the
+// device sits on a USB adapter that has one. All empty when unknown.
+struct SerialDeviceIdentity {
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    QString UsbSerial;
+
+    bool IsKnown() const { return Device != 0 || Inode != 0 || !UsbSerial.isEmpty(); }
+    bool operator==(const SerialDeviceIdentity&) const = default;
+};
+
+// Why the last Open failed, for telling the operator what to do about it.
+enum class SerialOpenFailure { None, Missing, PermissionDenied, InUse, Other };
+
 // One serial device held exclusively by this process. Reads never block: the
 // caller asks for bytes that are already waiting and waits with
 // WaitForReadable or on the event loop through NativeHandle().
@@ -42,7 +57,14 @@ public:
     void Close();
     bool IsOpen() const;
     bool HungUp() const;
+    // Looks at the open handle without reading: false when the peer has hung
+    // up since (the handle is then released, as on any other hang-up).
+    bool CheckAlive();
+    // The identity of the device held (or held last), taken when it was opened.
+    SerialDeviceIdentity Identity() const;
     QString LastError() const;
+    // The kind of the last Open's failure; None after a successful Open.
+    SerialOpenFailure OpenFailure() const;
 
     // Bytes waiting in the input queue; 0 when closed or hung up.
     qint64 BytesWaiting();

@@ -1,7 +1,9 @@
 #include "platform/SerialDevice.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +11,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -75,20 +79,51 @@ QString ErrnoText(const char* what)
     return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The serial number of the USB device a character device belongs to: the
+// first "serial" beside an "idVendor" on the way up from its sysfs node.
+QString UsbSerialOf(dev_t device)
+{
+    const QString node = QStringLiteral("/sys/dev/char/%1:%2").arg(major(device)).arg(minor(device));
+    QString dir = QFileInfo(node).canonicalFilePath();
+    for (int level = 0; level < 8 && dir.size() > 1; ++level) {
+        if (QFileInfo::exists(dir + QStringLiteral("/idVendor"))) {
+            QFile serial(dir + QStringLiteral("/serial"));
+            if (!serial.open(QIODevice::ReadOnly))
+                return QString();
+            return QString::fromLatin1(serial.readAll()).trimmed();
+        }
+        dir = QFileInfo(dir).path();
+    }
+    return QString();
+}
+
 } // namespace
 
 struct SerialDevice::Impl {
     int fd = -1;
     bool hungUp = false;
     QString lastError;
+    SerialOpenFailure openFailure = SerialOpenFailure::None;
+    SerialDeviceIdentity identity;
+
+    // Gives the handle back. The exclusive-use flag of the terminal belongs to
+    // the device, not to our handle: left set, it would outlive this close
+    // while anyone else (the generator's driver, a monitor) keeps the device
+    // open, and then refuse our own next open to every user without
+    // CAP_SYS_ADMIN.
+    void Release()
+    {
+        if (fd < 0)
+            return;
+        ::ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        fd = -1;
+    }
 
     // The peer is gone: give the handle back so nobody polls a dead device.
     void HangUp()
     {
-        if (fd >= 0) {
-            ::close(fd);
-            fd = -1;
-        }
+        Release();
         hungUp = true;
         lastError = QStringLiteral("device hung up");
     }
@@ -120,6 +155,8 @@ bool SerialDevice::Open(const QString& path, const SerialLineSettings& settings)
     Close();
     d->hungUp = false;
     d->lastError.clear();
+    d->openFailure = SerialOpenFailure::Other;
+    d->identity = SerialDeviceIdentity{};
     if (path.isEmpty()) {
         d->lastError = QStringLiteral("no device");
         return false;
@@ -127,12 +164,20 @@ bool SerialDevice::Open(const QString& path, const SerialLineSettings& settings)
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        // EBUSY: another opener set the terminal's exclusive-use flag.
+        d->openFailure = errno == EACCES || errno == EPERM                      ? SerialOpenFailure::PermissionDenied
+                         : errno == EBUSY                                       ? SerialOpenFailure::InUse
+                         : errno == ENOENT || errno == ENODEV || errno == ENXIO ? SerialOpenFailure::Missing
+                                                                                : SerialOpenFailure::Other;
         d->lastError = ErrnoText("open");
         return false;
     }
     // Exclusive use: an advisory lock keeps a second program (or a second copy
-    // of this one) off the device; TIOCEXCL keeps out unprivileged openers.
+    // of this one) off the device; TIOCEXCL keeps out unprivileged openers
+    // while we hold it, and Release() clears it again.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            d->openFailure = SerialOpenFailure::InUse;
         d->lastError = ErrnoText("lock");
         ::close(fd);
         return false;
@@ -145,6 +190,12 @@ bool SerialDevice::Open(const QString& path, const SerialLineSettings& settings)
     }
     ::ioctl(fd, TIOCEXCL);
     d->fd = fd;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0) {
+        d->identity.Device = static_cast<quint64>(info.st_rdev);
+        d->identity.Inode = static_cast<quint64>(info.st_ino);
+        d->identity.UsbSerial = UsbSerialOf(info.st_rdev);
+    }
     if (!d->CheckAlive()) {
         d->lastError = QStringLiteral("device hung up");
         return false;
@@ -179,16 +230,24 @@ bool SerialDevice::Open(const QString& path, const SerialLineSettings& settings)
         lines = TIOCM_RTS;
         ::ioctl(fd, settings.Rts ? TIOCMBIS : TIOCMBIC, &lines);
     }
+    d->openFailure = SerialOpenFailure::None;
     return true;
 }
 
 void SerialDevice::Close()
 {
-    if (d->fd >= 0) {
-        ::close(d->fd);
-        d->fd = -1;
-    }
+    d->Release();
     d->hungUp = false;
+}
+
+bool SerialDevice::CheckAlive()
+{
+    return d->CheckAlive();
+}
+
+SerialDeviceIdentity SerialDevice::Identity() const
+{
+    return d->identity;
 }
 
 bool SerialDevice::IsOpen() const
@@ -204,6 +263,11 @@ bool SerialDevice::HungUp() const
 QString SerialDevice::LastError() const
 {
     return d->lastError;
+}
+
+SerialOpenFailure SerialDevice::OpenFailure() const
+{
+    return d->openFailure;
 }
 
 qint64 SerialDevice::BytesWaiting()

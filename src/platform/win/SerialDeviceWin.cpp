@@ -11,6 +11,7 @@ struct SerialDevice::Impl {
     QSerialPort port;
     bool hungUp = false;
     QString lastError;
+    SerialOpenFailure openFailure = SerialOpenFailure::None;
 
     void CheckAlive()
     {
@@ -35,6 +36,10 @@ bool SerialDevice::Open(const QString& path, const SerialLineSettings& settings)
     d->hungUp = false;
     d->port.setPortName(path);
     if (!d->port.open(QIODevice::ReadWrite)) {
+        // Windows answers "access denied" when another program holds the port.
+        d->openFailure = d->port.error() == QSerialPort::PermissionError       ? SerialOpenFailure::InUse
+                         : d->port.error() == QSerialPort::DeviceNotFoundError ? SerialOpenFailure::Missing
+                                                                               : SerialOpenFailure::Other;
         d->lastError = d->port.errorString();
         return false;
     }
@@ -51,6 +56,7 @@ bool SerialDevice::Open(const QString& path, const SerialLineSettings& settings)
     if (settings.FlowControl != SerialFlowControl::Hardware)
         d->port.setRequestToSend(settings.Rts);
     d->port.clearError();
+    d->openFailure = SerialOpenFailure::None;
     return true;
 }
 
@@ -71,9 +77,27 @@ bool SerialDevice::HungUp() const
     return d->hungUp;
 }
 
+bool SerialDevice::CheckAlive()
+{
+    d->CheckAlive();
+    return d->port.isOpen();
+}
+
+// Qt Serial Port does not tell one adapter from another under the same COM
+// name; the hang-up of the old one is what shows a replacement here.
+SerialDeviceIdentity SerialDevice::Identity() const
+{
+    return SerialDeviceIdentity{};
+}
+
 QString SerialDevice::LastError() const
 {
     return d->lastError;
+}
+
+SerialOpenFailure SerialDevice::OpenFailure() const
+{
+    return d->openFailure;
 }
 
 qint64 SerialDevice::BytesWaiting()
