@@ -9,6 +9,17 @@ namespace platform {
 enum class DialogButton { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
 enum class DialogKind { Plain, Warning, Error };
 
+// What closing a message box answers: the first of Abort, Cancel, Ignore, No
+// and OK that it offers (otherwise its first button). Where a box offers an
+// answer that keeps the program going (Ignore on "Communications lost", Abort
+// on a time-out), closing it never ends the program; it never repeats the
+// question (Retry) or starts something (Yes).
+DialogButton EscapeAnswer(const QList<DialogButton>& buttons);
+
+// Whether an answer leaves the program running as it was: such an answer is
+// also what Return gives on a box that appeared by itself.
+bool IsHarmlessAnswer(DialogButton button);
+
 // Every modal question the panel asks goes through this interface, so the
 // program shows real message boxes and tests give scripted answers.
 class Dialogs {
@@ -17,8 +28,9 @@ public:
 
     // A plain message box with an OK button.
     virtual void ShowMessage(const QString& text) = 0;
-    // A message box of the given kind with the given buttons; the answer is
-    // one of them (closing the box counts as the last button).
+    // A message box of the given kind with the given buttons, shown in the
+    // order given; the answer is one of them. Closing the box (Escape, the
+    // window's close button) answers EscapeAnswer(buttons).
     virtual DialogButton MessageDlg(const QString& text, DialogKind kind, const QList<DialogButton>& buttons) = 0;
     // The serial port picker: `entries` are the listed ports, `selected` the
     // entry selected when it opens (-1: none). Returns the chosen entry, or -1

@@ -47,14 +47,8 @@ DialogButton ScriptedDialogs::MessageDlg(const QString& text, DialogKind kind, c
     Record({text, kind, buttons, {}, -1});
     if (!fButtons.isEmpty())
         return fButtons.takeFirst();
-    // Unscripted: the answer that closing the box gives, never one that
-    // repeats the question (Retry) or starts something (Yes).
-    for (const DialogButton escape :
-         {DialogButton::Abort, DialogButton::Cancel, DialogButton::Ignore, DialogButton::No, DialogButton::Ok}) {
-        if (buttons.contains(escape))
-            return escape;
-    }
-    return buttons.isEmpty() ? DialogButton::Ok : buttons.first();
+    // Unscripted: the answer that closing the box gives.
+    return EscapeAnswer(buttons);
 }
 
 int ScriptedDialogs::PickPort(const QStringList& entries, int selected)

@@ -1,35 +1,38 @@
 #include "platform/gui/GuiDialogs.h"
 
+#include "platform/gui/KeyGuard.h"
 #include "platform/gui/TformPickPort.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 
 namespace {
 
-QMessageBox::StandardButton StandardOf(DialogButton button)
+// The button texts with their letters (Alt or the plain letter answers).
+QString TextOf(DialogButton button)
 {
     switch (button) {
     case DialogButton::Ok:
-        return QMessageBox::Ok;
+        return QStringLiteral("OK");
     case DialogButton::Cancel:
-        return QMessageBox::Cancel;
+        return QStringLiteral("Cancel");
     case DialogButton::Abort:
-        return QMessageBox::Abort;
+        return QStringLiteral("&Abort");
     case DialogButton::Retry:
-        return QMessageBox::Retry;
+        return QStringLiteral("&Retry");
     case DialogButton::Ignore:
-        return QMessageBox::Ignore;
+        return QStringLiteral("&Ignore");
     case DialogButton::Yes:
-        return QMessageBox::Yes;
+        return QStringLiteral("&Yes");
     case DialogButton::No:
-        return QMessageBox::No;
+        return QStringLiteral("&No");
     }
-    return QMessageBox::Ok;
+    return QStringLiteral("OK");
 }
 
 QString Title()
@@ -42,31 +45,41 @@ QString Title()
 void GuiDialogs::ShowMessage(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, Title(), text, QMessageBox::Ok, QApplication::activeWindow());
+    KeyGuard guard(box, kTypeAheadGuardMs, true);
+    guard.Arm();
     box.exec();
 }
 
+// The buttons stand in the order the caller lists them: all of one role, so
+// the platform's button order has nothing to rearrange, and the answer is
+// read from the button clicked rather than from its role.
 DialogButton GuiDialogs::MessageDlg(const QString& text, DialogKind kind, const QList<DialogButton>& buttons)
 {
     const QMessageBox::Icon icon = kind == DialogKind::Warning ? QMessageBox::Warning
                                    : kind == DialogKind::Error ? QMessageBox::Critical
                                                                : QMessageBox::NoIcon;
     QMessageBox box(icon, Title(), text, QMessageBox::NoButton, QApplication::activeWindow());
-    for (const DialogButton button : buttons)
-        box.addButton(StandardOf(button));
-    if (!buttons.isEmpty())
-        box.setDefaultButton(StandardOf(buttons.first()));
-    const int result = box.exec();
-    for (const DialogButton button : buttons) {
-        if (result == StandardOf(button))
-            return button;
+    const QList<DialogButton> offered = buttons.isEmpty() ? QList<DialogButton>{DialogButton::Ok} : buttons;
+    const DialogButton escape = EscapeAnswer(offered);
+    QList<QPushButton*> pushButtons;
+    for (const DialogButton button : offered) {
+        QPushButton* push = box.addButton(TextOf(button), QMessageBox::ActionRole);
+        push->setAutoDefault(false);
+        pushButtons.append(push);
     }
-    // Closed without a button: the box's escape answer.
-    for (const DialogButton escape :
-         {DialogButton::Abort, DialogButton::Cancel, DialogButton::Ignore, DialogButton::No, DialogButton::Ok}) {
-        if (buttons.contains(escape))
-            return escape;
-    }
-    return buttons.isEmpty() ? DialogButton::Ok : buttons.first();
+    QPushButton* escapeButton = pushButtons.at(offered.indexOf(escape));
+    box.setEscapeButton(escapeButton);
+    // Return answers only where an answer keeps everything as it is; on a
+    // box whose answers all end or restart the program it answers nothing.
+    if (IsHarmlessAnswer(escape))
+        box.setDefaultButton(escapeButton);
+    else
+        box.setDefaultButton(static_cast<QPushButton*>(nullptr));
+    KeyGuard guard(box, kTypeAheadGuardMs, true);
+    guard.Arm();
+    box.exec();
+    const qsizetype clicked = pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return clicked >= 0 ? offered.at(clicked) : escape;
 }
 
 int GuiDialogs::PickPort(const QStringList& entries, int selected)

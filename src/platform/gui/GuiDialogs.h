@@ -10,6 +10,10 @@ namespace platform {
 // file dialogs, each over the active window.
 class GuiDialogs : public Dialogs {
 public:
+    // A box may appear by itself while the operator types elsewhere; keys
+    // pressed within this time after it appeared do not answer it.
+    static constexpr int kTypeAheadGuardMs = 750;
+
     void ShowMessage(const QString& text) override;
     DialogButton MessageDlg(const QString& text, DialogKind kind, const QList<DialogButton>& buttons) override;
     int PickPort(const QStringList& entries, int selected) override;

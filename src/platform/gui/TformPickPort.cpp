@@ -1,14 +1,17 @@
 #include "platform/gui/TformPickPort.h"
 
+#include "platform/gui/SystemKeyboard.h"
+
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 
 TformPickPort::TformPickPort(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      fKeyboard(platform::CreateSystemKeyboardState()), fKeyGuard(*this, 0, false)
 {
     setObjectName(QStringLiteral("formPickPort"));
     setWindowTitle(QStringLiteral("Select Serial Port"));
@@ -36,6 +39,8 @@ TformPickPort::TformPickPort(QWidget* parent)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+TformPickPort::~TformPickPort() = default;
+
 void TformPickPort::SetEntries(const QStringList& entries, int selected)
 {
     listPorts->clear();
@@ -60,4 +65,9 @@ void TformPickPort::showEvent(QShowEvent* event)
         move(frame.topLeft());
     }
     OKBtn->setFocus();
+    const platform::KeyboardState* keyboard = fKeyboard.get();
+    fKeyGuard.HoldUntilReleased({Qt::Key_Space}, [keyboard](int key) {
+        return key == Qt::Key_Space && keyboard != nullptr && keyboard->IsSpaceDown();
+    });
+    fKeyGuard.Arm();
 }

@@ -2,10 +2,14 @@
 
 #include "platform/gui/TformPickPort.h"
 #include "GuiTestEnvironment.h"
+#include "platform/gui/SystemKeyboard.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGroupBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -61,5 +65,53 @@ TEST_P(PickPortAnswers, OkGivesTheSelectionAndCancelNothing)
 
 INSTANTIATE_TEST_SUITE_P(Keys, PickPortAnswers,
                          ::testing::Values(AnswerCase{true, 1, 1}, AnswerCase{true, -1, -1}, AnswerCase{false, 0, -1}));
+
+// The picker is asked for by holding the space bar at start: the X server's
+// auto-repeat of that key and its release must not press OK. A real key
+// (xdotool through XTEST) is held for 2.5 s, long past the auto-repeat delay;
+// only a fresh press of the space bar after it was let go chooses.
+TEST(PickPortDialog, TheSpaceBarHeldFromStartChoosesNothing)
+{
+    const std::unique_ptr<platform::KeyboardState> keyboard = platform::CreateSystemKeyboardState();
+    QProcess holder;
+    holder.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("keydown"), QStringLiteral("space"), QStringLiteral("sleep"), QStringLiteral("2.5"),
+                  QStringLiteral("keyup"), QStringLiteral("space")});
+    ASSERT_TRUE(holder.waitForStarted(5000)) << "xdotool is needed (scripts/setup installs it)";
+    QDeadlineTimer down(5000);
+    while (!keyboard->IsSpaceDown() && !down.hasExpired())
+        QTest::qWait(20);
+    ASSERT_TRUE(keyboard->IsSpaceDown());
+
+    TformPickPort dialog;
+    dialog.SetEntries({QStringLiteral("COM3"), QStringLiteral("COM7")}, 1);
+    bool openWhileHeld = true;
+    bool openAfterRelease = false;
+    QProcess press;
+    // Once the key is up: still open, then a new press of the space bar on
+    // the focused OK button chooses.
+    QTimer::singleShot(0, &dialog, [&]() {
+        QDeadlineTimer up(10000);
+        while (keyboard->IsSpaceDown() && !up.hasExpired()) {
+            openWhileHeld = openWhileHeld && dialog.isVisible();
+            QTest::qWait(50);
+        }
+        QTest::qWait(300);
+        openAfterRelease = dialog.isVisible();
+        press.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("space")});
+    });
+    QTimer::singleShot(20000, &dialog, &QDialog::reject);
+    QElapsedTimer shown;
+    shown.start();
+    const int result = dialog.exec();
+    holder.waitForFinished(5000);
+    press.waitForFinished(5000);
+
+    EXPECT_TRUE(openWhileHeld);
+    EXPECT_TRUE(openAfterRelease);
+    EXPECT_EQ(result, QDialog::Accepted) << "the fresh press after the release did not reach the picker";
+    EXPECT_GE(shown.elapsed(), 2000);
+    EXPECT_EQ(dialog.SelectedEntry(), 1);
+}
 
 } // namespace
