@@ -30,6 +30,12 @@ void SettingsFileCommands::SaveToFile()
     fHost.Initialize();
     if (Ending())
         return;
+    // A reading that did not complete leaves no snapshot; half a reading saved
+    // would pass for the generator's settings when it is restored.
+    if (fHost.Snapshot().isEmpty()) {
+        fDialogs.ShowMessage(QStringLiteral("Settings not saved: the reading of the generator is incomplete."));
+        return;
+    }
     const QString name = fDialogs.SaveFileName(SaveCaption(), SaveFilter());
     if (name.isEmpty()) {
         fDialogs.ShowMessage(QStringLiteral("Save to file was cancelled"));

@@ -16,7 +16,8 @@ public:
     virtual ~SettingsFileHost() = default;
     // The complete reading of the generator's state; it rebuilds the snapshot.
     virtual void Initialize() = 0;
-    // The window's SettingsSnapshot, for the whole run.
+    // The window's SettingsSnapshot, for the whole run; empty after a reading
+    // that did not complete.
     virtual QStringList& Snapshot() = 0;
     // The message window with "Loading. Please wait...".
     virtual void ShowMessageWindow() = 0;
