@@ -30,6 +30,20 @@ QByteArray TrimControls(const QByteArray& text)
     return right.mid(start);
 }
 
+// A typed reply is converted whole: after the caller has trimmed what is at
+// most a blank, every byte left must be a visible ASCII character. The library
+// conversions would otherwise read "1<NUL>X" as 1 (they stop at a NUL) or skip
+// a no-break space (0xA0) or next-line character (0x85) as white space.
+bool VisibleAscii(const QByteArray& text)
+{
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 32 || u >= 127)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Communication::Communication(TLKComPort& port, LinkFlags& flags, CommLog& log, platform::Dialogs& dialogs)
@@ -95,6 +109,8 @@ void Communication::ConversionFailed()
 
 bool Communication::ToInt(const QByteArray& text, qint32& value)
 {
+    if (!VisibleAscii(text))
+        return false;
     bool ok = false;
     const qint32 number = text.toInt(&ok, 10);
     if (ok)
@@ -104,6 +120,8 @@ bool Communication::ToInt(const QByteArray& text, qint32& value)
 
 bool Communication::ToInt64(const QByteArray& text, qint64& value)
 {
+    if (!VisibleAscii(text))
+        return false;
     bool ok = false;
     const qint64 number = text.toLongLong(&ok, 10);
     if (ok)
@@ -113,6 +131,8 @@ bool Communication::ToInt64(const QByteArray& text, qint64& value)
 
 bool Communication::ToFloat(const QByteArray& text, double& value)
 {
+    if (!VisibleAscii(text))
+        return false;
     // "." is the decimal separator and nothing else: a comma is no number.
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);

@@ -22,6 +22,19 @@ double PowerOf(int Base, int C)
     return X;
 }
 
+// The highest digit position whose step, built as PowerOf builds it, is
+// still finite: 308 in base ten, 1023 in base two.
+int HighestPosition(int Base)
+{
+    int C = 0;
+    double X = 1.0;
+    while (std::isfinite(X * Base)) {
+        X *= Base;
+        ++C;
+    }
+    return C;
+}
+
 QChar DigitChar(int D)
 {
     return D < 10 ? QChar(u'0' + D) : QChar(u'A' + (D - 10));
@@ -56,6 +69,21 @@ bool AllZeroDigits(const QString& S)
         else if (C.isLetter())
             return false;
     return true;
+}
+
+// The digit position of a minus sign: the count of integer digits after it
+// (placeholders and separators in front of the sign do not count); -1 when
+// the text has no sign.
+int SignPosition(const QString& Text)
+{
+    const qsizetype Sign = Text.indexOf(QLatin1Char('-'));
+    if (Sign < 0)
+        return -1;
+    int Digits = 0;
+    for (qsizetype I = Sign + 1; I < Text.size() && Text.at(I) != QLatin1Char('.'); ++I)
+        if (PlusSpinModel::DigitValue(Text.at(I)) >= 0)
+            ++Digits;
+    return Digits;
 }
 
 } // namespace
@@ -269,6 +297,16 @@ void PlusSpinModel::LocateSelection()
             F += (-E - 1) / G;
         else
             F -= E / G;
+        // The count above assumes a separator in front of every full group.
+        // When the integer digits fill whole groups, the position left of
+        // them holds the sign, and the formatting never writes a separator
+        // between a sign and its first digit: that one is not in the text.
+        // The placeholders left of the sign then follow the sign as they
+        // would follow a digit, so the rule below that places their
+        // separators stays as it is.
+        const int Sign = SignPosition(fText);
+        if (Sign > 0 && Sign % G == 0 && E >= Sign)
+            F += 1;
     }
     if (F <= 0) {
         for (int I = F; I <= 0; ++I) {
@@ -445,6 +483,10 @@ void PlusSpinModel::SelectDigit(int C)
     C = std::max(C, -fDecimals);
     if (fMinValue != fMaxValue)
         C = std::min(C, std::max(LeadingExponent(fMinValue, fBase), LeadingExponent(fMaxValue, fBase)));
+    // A position whose step is no longer a finite double selects nothing that
+    // could be stepped or shown; the window never asks for one, but the model
+    // must not depend on that.
+    C = std::min(C, HighestPosition(fBase));
     const double X = PowerOf(fBase, C);
     if (C == fIncExponent && std::fabs(X - fIncrement) <= 1e-7 * fIncrement)
         return;

@@ -27,21 +27,36 @@ QString TrimRightBlanks(const QString& text)
     return text.left(end);
 }
 
-// A decimal 32-bit number with optional leading blanks, as the serial field holds it.
+// A signed decimal 32-bit number with optional leading blanks, as the serial
+// field holds it. Read digit by digit rather than with a library conversion:
+// those skip every kind of white space (tab, line feed, no-break space) and
+// some stop at a NUL, and a field like "77<TAB>" or "12<NUL>34" is no whole number.
 bool ParseSerial(const QString& field, qint32& out)
 {
-    QString digits = field;
-    qsizetype start = 0;
-    while (start < digits.size() && digits.at(start) == QLatin1Char(' '))
-        ++start;
-    digits = digits.mid(start);
-    if (digits.isEmpty())
+    qsizetype at = 0;
+    while (at < field.size() && field.at(at) == QLatin1Char(' '))
+        ++at;
+    bool negative = false;
+    if (at < field.size() && (field.at(at) == QLatin1Char('+') || field.at(at) == QLatin1Char('-'))) {
+        negative = field.at(at) == QLatin1Char('-');
+        ++at;
+    }
+    if (at == field.size())
         return false;
-    bool ok = false;
-    const int value = digits.toInt(&ok, 10);
-    if (!ok)
+    // Accumulated as a negative number, whose range reaches one further.
+    constexpr qint64 kLowest = -2147483648LL;
+    qint64 value = 0;
+    for (; at < field.size(); ++at) {
+        const char16_t c = field.at(at).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 - (c - u'0');
+        if (value < kLowest)
+            return false;
+    }
+    if (!negative && value == kLowest)
         return false;
-    out = value;
+    out = static_cast<qint32>(negative ? value : -value);
     return true;
 }
 

@@ -139,6 +139,76 @@ TEST(Exchange, AnEmptyReplyYieldsZeroWithoutAnExceptionLine)
     EXPECT_EQ(Masked(rig.Link.LogLines.value(1)), QStringLiteral("Received(*): "));
 }
 
+// The typed queries convert the whole reply: bytes that are no part of a
+// number yield 0 and one exception line, blanks and controls around it are trimmed.
+enum class Typed { Int, Int64, Float };
+
+struct TypedReplyCase {
+    QByteArray reply; // as it comes over the line
+    Typed kind;
+    double value;
+    bool exception;
+};
+
+class TypedReplies : public ::testing::TestWithParam<TypedReplyCase> {};
+
+TEST_P(TypedReplies, ConvertTheWholeReply)
+{
+    const TypedReplyCase& c = GetParam();
+    RawPty pty;
+    LinkRig rig(PortsText({{7, pty.Device()}}));
+    rig.OpenLikeDiscovery(7, 115200);
+    rig.Comm.SetPauseMs(1);
+    rig.Flags.LoggingEnabled = true;
+    std::thread peer([&]() {
+        pty.Receive(13);
+        pty.Send(c.reply);
+    });
+    double value = -1;
+    switch (c.kind) {
+    case Typed::Int:
+        value = rig.Comm.QueryInt(":PULS0:BCO");
+        break;
+    case Typed::Int64:
+        value = static_cast<double>(rig.Comm.QueryInt64(":PULS0:BCO"));
+        break;
+    case Typed::Float:
+        value = rig.Comm.QueryFloat(":PULS0:PER");
+        break;
+    }
+    peer.join();
+    EXPECT_DOUBLE_EQ(value, c.value);
+    ASSERT_EQ(rig.LogLines.size(), c.exception ? 3 : 2);
+    if (c.exception) {
+        EXPECT_EQ(Masked(rig.LogLines.at(2)), QStringLiteral("Exception Error (*"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, TypedReplies,
+                         ::testing::Values(TypedReplyCase{QByteArray("1\0X\r", 4), Typed::Int, 0, true},
+                                           TypedReplyCase{QByteArray("1\0X\r", 4), Typed::Int64, 0, true},
+                                           TypedReplyCase{QByteArray("1\0X\r", 4), Typed::Float, 0, true},
+                                           // a NUL at the end is one of the trailing controls that the reply loses
+                                           TypedReplyCase{QByteArray("12\0\r", 4), Typed::Int, 12, false},
+                                           TypedReplyCase{QByteArray("1\0"
+                                                                     "2\r",
+                                                                     4),
+                                                          Typed::Int, 0, true},
+                                           TypedReplyCase{"\xA0"
+                                                          "12\r",
+                                                          Typed::Float, 0, true},
+                                           TypedReplyCase{"12\xA0\r", Typed::Float, 0, true},
+                                           TypedReplyCase{"\x85"
+                                                          "12\r",
+                                                          Typed::Float, 0, true},
+                                           TypedReplyCase{"12\x85\r", Typed::Float, 0, true},
+                                           TypedReplyCase{"\xA0"
+                                                          "12\r",
+                                                          Typed::Int, 0, true},
+                                           TypedReplyCase{" \t12 \r", Typed::Int, 12, false},
+                                           TypedReplyCase{"\x01-7\x1f\r", Typed::Int64, -7, false},
+                                           TypedReplyCase{" 1.5E-3\r", Typed::Float, 0.0015, false}));
+
 TEST(Exchange, DisabledCommandsLeaveThePortAndTheTerminalAlone)
 {
     SimRig rig;

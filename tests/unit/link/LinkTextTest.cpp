@@ -82,11 +82,22 @@ TEST_P(FloatConversion, UsesThePointOnly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, FloatConversion,
-                         ::testing::Values(NumberCase{"1.5E-3", true, 0.0015}, NumberCase{"1,5", false, 0},
-                                           NumberCase{"1,500", false, 0}, NumberCase{"-2.25", true, -2.25},
-                                           NumberCase{"0.000000100", true, 1e-7}, NumberCase{"abc", false, 0},
-                                           NumberCase{"", false, 0}, NumberCase{"inf", false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Replies, FloatConversion,
+    ::testing::Values(NumberCase{"1.5E-3", true, 0.0015}, NumberCase{"1,5", false, 0}, NumberCase{"1,500", false, 0},
+                      NumberCase{"-2.25", true, -2.25}, NumberCase{"0.000000100", true, 1e-7},
+                      NumberCase{"abc", false, 0}, NumberCase{"", false, 0}, NumberCase{"inf", false, 0},
+                      // only what is at most a blank is trimmed, and by the caller:
+                      // a NUL, a no-break space or a next-line character is no number
+                      NumberCase{QByteArray("1\0X", 3), false, 0}, NumberCase{QByteArray("12\0", 3), false, 0},
+                      NumberCase{"\xA0"
+                                 "12",
+                                 false, 0},
+                      NumberCase{"12\xA0", false, 0},
+                      NumberCase{"\x85"
+                                 "12",
+                                 false, 0},
+                      NumberCase{"12\x85", false, 0}, NumberCase{"1 2", false, 0}, NumberCase{"+2.5e1", true, 25}));
 
 TEST(IntConversion, AcceptsDecimalWholeNumbersInRange)
 {

@@ -57,7 +57,53 @@ INSTANTIATE_TEST_SUITE_P(
                       // eleven characters are parsed; without a comma after the serial its field is empty
                       IdnCase{"LK,M424,123", "LK", "M424", 999, "fw-old", "fpga-old"}, IdnCase{"", "", "", 0, "", ""},
                       // trailing blanks of a field go, leading blanks of the serial are allowed
-                      IdnCase{"LK ,M428  ,  42 ,7.0 -8.0", "LK", "M428", 42, "7.0", "8.0"}));
+                      IdnCase{"LK ,M428  ,  42 ,7.0 -8.0", "LK", "M428", 42, "7.0", "8.0"},
+                      // a signed decimal: a leading "+" or "-" belongs to the number
+                      IdnCase{"LK,M424,+77,1.0-2.0", "LK", "M424", 77, "1.0", "2.0"},
+                      IdnCase{"LK,M424,-77,1.0-2.0", "LK", "M424", -77, "1.0", "2.0"},
+                      // any other white space around the digits makes the field no whole number
+                      IdnCase{"LK,M424,77\t,1.0-2.0", "LK", "M424", 999, "fw-old", "fpga-old"},
+                      IdnCase{"LK,M424,\t77,1.0-2.0", "LK", "M424", 999, "fw-old", "fpga-old"},
+                      IdnCase{"LK,M424,77\n,1.0-2.0", "LK", "M424", 999, "fw-old", "fpga-old"},
+                      IdnCase{"LK,M424,\v77,1.0-2.0", "LK", "M424", 999, "fw-old", "fpga-old"},
+                      IdnCase{"LK,M424,77\f,1.0-2.0", "LK", "M424", 999, "fw-old", "fpga-old"},
+                      IdnCase{"LK,M424,77\r,1.0-2.0", "LK", "M424", 999, "fw-old", "fpga-old"},
+                      IdnCase{"LK,M424,7 7,1.0-2.0", "LK", "M424", 999, "fw-old", "fpga-old"},
+                      IdnCase{"LK,M424,\xA0"
+                              "77,1.0-2.0",
+                              "LK", "M424", 999, "fw-old", "fpga-old"},
+                      IdnCase{"LK,M424,+,1.0-2.0", "LK", "M424", 999, "fw-old", "fpga-old"},
+                      IdnCase{"LK,M424,2147483648,1.0-2.0", "LK", "M424", 999, "fw-old", "fpga-old"},
+                      IdnCase{"LK,M424,-2147483648,1.0-2.0", "LK", "M424", -2147483648, "1.0", "2.0"},
+                      IdnCase{"M414+-56\t-3.1", "LK", "M414+", 999, "fw-old", "fpga-old"}));
+
+// A NUL byte has no place in a C string literal, so these replies are built from pieces.
+struct NulCase {
+    QByteArray reply;
+    qint32 serial;
+};
+
+class ParseIdentityWithNul : public ::testing::TestWithParam<NulCase> {};
+
+TEST_P(ParseIdentityWithNul, AFieldWithANulIsNoWholeNumber)
+{
+    UnitInfo info = Previous();
+    ParseIdentityReply(QString::fromLatin1(GetParam().reply), info);
+    EXPECT_EQ(info.Model, QStringLiteral("M424"));
+    EXPECT_EQ(info.SerialNumber, GetParam().serial);
+    EXPECT_EQ(info.FirmwareVersion, QStringLiteral("fw-old"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ParseIdentityWithNul,
+                         ::testing::Values(NulCase{QByteArray("LK,M424,12\0"
+                                                              "34,1.0-2.0",
+                                                              21),
+                                                   999},
+                                           NulCase{QByteArray("LK,M424,12\0,1.0-2.0", 19), 999},
+                                           NulCase{QByteArray("LK,M424,\0"
+                                                              "12,1.0-2.0",
+                                                              19),
+                                                   999}));
 
 struct ModelCase {
     const char* model;

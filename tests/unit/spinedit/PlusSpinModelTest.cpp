@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -75,6 +76,7 @@ struct LocateCase {
     int Exponent;
     const char* Text;
     int FocusIndex;
+    int Base = 10;
 };
 
 class LocateTest : public ::testing::TestWithParam<LocateCase> {};
@@ -82,7 +84,7 @@ class LocateTest : public ::testing::TestWithParam<LocateCase> {};
 TEST_P(LocateTest, FindsTheCharacterOfTheSelectedPosition)
 {
     const LocateCase& C = GetParam();
-    Spin X(C.Value, C.Decimals, QChar(C.Sep));
+    Spin X(C.Value, C.Decimals, QChar(C.Sep), 0, 0, C.Base);
     X.M.SelectDigit(C.Exponent);
     EXPECT_EQ(X.M.IncExponent(), C.Exponent);
     EXPECT_EQ(S(X.M.Text()), C.Text);
@@ -91,17 +93,23 @@ TEST_P(LocateTest, FindsTheCharacterOfTheSelectedPosition)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LocateTest,
-    ::testing::Values(LocateCase{1234.5, 2, u',', 0, "1,234.50", 5}, LocateCase{1234.5, 2, u',', -1, "1,234.50", 7},
-                      LocateCase{1234.5, 2, u',', -2, "1,234.50", 8}, LocateCase{1234.5, 2, u',', 1, "1,234.50", 4},
-                      LocateCase{1234.5, 2, u',', 3, "1,234.50", 1}, LocateCase{1234.5, 2, u',', 4, "_1,234.50", 1},
-                      LocateCase{1234.5, 2, u',', 5, "__1,234.50", 1},
-                      LocateCase{1234.5, 2, u',', 6, "_,__1,234.50", 1}, LocateCase{1234.5, 2, 0, 6, "___1234.50", 1},
-                      LocateCase{0, 12, u',', -12, "0.000,000,000,000", 17},
-                      LocateCase{0, 12, u',', -4, "0.000,000,000,000", 7},
-                      LocateCase{0, 12, u',', -3, "0.000,000,000,000", 5},
-                      LocateCase{4000000000.0, 0, u',', 0, "4,000,000,000", 13},
-                      LocateCase{4000000000.0, 0, u',', 3, "4,000,000,000", 9}, LocateCase{-123, 0, 0, 3, "-123", 1},
-                      LocateCase{-123, 0, 0, 4, "_-123", 1}));
+    ::testing::Values(
+        LocateCase{1234.5, 2, u',', 0, "1,234.50", 5}, LocateCase{1234.5, 2, u',', -1, "1,234.50", 7},
+        LocateCase{1234.5, 2, u',', -2, "1,234.50", 8}, LocateCase{1234.5, 2, u',', 1, "1,234.50", 4},
+        LocateCase{1234.5, 2, u',', 3, "1,234.50", 1}, LocateCase{1234.5, 2, u',', 4, "_1,234.50", 1},
+        LocateCase{1234.5, 2, u',', 5, "__1,234.50", 1}, LocateCase{1234.5, 2, u',', 6, "_,__1,234.50", 1},
+        LocateCase{1234.5, 2, 0, 6, "___1234.50", 1}, LocateCase{0, 12, u',', -12, "0.000,000,000,000", 17},
+        LocateCase{0, 12, u',', -4, "0.000,000,000,000", 7}, LocateCase{0, 12, u',', -3, "0.000,000,000,000", 5},
+        LocateCase{4000000000.0, 0, u',', 0, "4,000,000,000", 13},
+        LocateCase{4000000000.0, 0, u',', 3, "4,000,000,000", 9}, LocateCase{-123, 0, 0, 3, "-123", 1},
+        LocateCase{-123, 0, 0, 4, "_-123", 1},
+        // The sign of a grouped value whose digits fill whole groups has no separator in
+        // front of it, so the position left of the leading digit is the sign itself.
+        LocateCase{-123.456, 2, u',', 3, "-123.46", 1}, LocateCase{-999.5, 2, u',', 3, "-999.50", 1},
+        LocateCase{-123456, 0, u',', 6, "-123,456", 1}, LocateCase{-123.456, 2, u',', 2, "-123.46", 2},
+        LocateCase{-123.456, 2, u',', 4, "_-123.46", 1}, LocateCase{-123.456, 2, u',', 6, "_,__-123.46", 1},
+        LocateCase{-1234.5, 2, u',', 4, "-1,234.50", 1}, LocateCase{-1234.5, 2, u',', 6, "_,_-1,234.50", 1},
+        LocateCase{-65535, 0, u',', 4, "-FFFF", 1, 16}));
 
 TEST(PlusSpinModel, MillionsOfAGroupedValueShowZeroPlaceholdersAndTypingFillsThem)
 {
@@ -157,6 +165,46 @@ TEST(PlusSpinModel, BoundsLimitTheSelectionToTheWiderBoundsLeadingDigit)
     X.M.SelectDigit(-20);
     EXPECT_EQ(X.M.IncExponent(), -12);
 }
+
+// Positions far outside what a double can hold: the selection stops at the
+// highest power of the base that is still finite, and the lowest is the last decimal.
+struct FarPositionCase {
+    int Base;
+    int Decimals;
+    char16_t Sep;
+    double Min;
+    double Max;
+    int Requested;
+    int Exponent;
+};
+
+class FarPositionTest : public ::testing::TestWithParam<FarPositionCase> {};
+
+TEST_P(FarPositionTest, IsClampedToAFiniteStep)
+{
+    const FarPositionCase& C = GetParam();
+    Spin X(5, C.Decimals, QChar(C.Sep), C.Min, C.Max, C.Base);
+    const QString Before = X.M.Text();
+    X.M.SelectDigit(C.Requested);
+    EXPECT_EQ(X.M.IncExponent(), C.Exponent);
+    EXPECT_TRUE(std::isfinite(X.M.Increment()));
+    EXPECT_DOUBLE_EQ(X.M.Increment(), std::pow(double(C.Base), C.Exponent));
+    EXPECT_TRUE(X.M.HasSelectedCharacter());
+    EXPECT_TRUE(X.M.Text().endsWith(Before)) << S(X.M.Text());
+    X.M.StepUp();
+    EXPECT_TRUE(std::isfinite(X.M.Value()));
+    X.M.SelectDigit(0);
+    EXPECT_EQ(X.M.Text(), X.M.TextFor(X.M.Value()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FarPositionTest,
+    ::testing::Values(FarPositionCase{10, 2, u',', 0, 0, INT_MAX, 308}, FarPositionCase{10, 2, 0, 0, 0, 309, 308},
+                      FarPositionCase{10, 18, u',', 0, 0, 400, 308}, FarPositionCase{10, 2, u',', 0, 0, INT_MIN, -2},
+                      // the bound's limit is 309 for -1e308: still past the finite steps
+                      FarPositionCase{10, 2, u',', -1e308, 1e308, INT_MAX, 308},
+                      FarPositionCase{2, 0, u',', 0, 0, INT_MAX, 1023},
+                      FarPositionCase{16, 3, u',', 0, 0, INT_MAX, 255}, FarPositionCase{20, 0, 0, 0, 0, 1000, 236}));
 
 TEST(PlusSpinModel, EqualBoundsPutNoLimitOnTheSelectionAndClampNothing)
 {
@@ -350,6 +398,10 @@ INSTANTIATE_TEST_SUITE_P(Table, TypingTest,
                                            TypingCase{1234.5, 2, u',', 10, 6, u"2", 2001234.5, 5},
                                            TypingCase{-123, 0, 0, 10, 3, u"5", 5123, 2}, // the sign position
                                            TypingCase{-123, 0, 0, 10, 1, u"9", -193, 0},
+                                           // a digit at the sign of a grouped value makes it positive
+                                           TypingCase{-123.456, 2, u',', 10, 3, u"5", 5123.46, 2},
+                                           TypingCase{-999.5, 2, u',', 10, 3, u"1", 1999.5, 2},
+                                           TypingCase{-123456, 0, u',', 10, 6, u"7", 7123456, 5},
                                            TypingCase{255, 0, 0, 16, 1, u"a", 175, 0},
                                            TypingCase{0, 9, u',', 10, -8, u"12", 1.2e-8, -9}));
 
