@@ -22,6 +22,11 @@ CommandTerminal::CommandTerminal(QGroupBox* Group) : QObject(Group)
     SendEdit->setObjectName(QStringLiteral("SendEdit"));
     SendEdit->setEditable(true);
     SendEdit->setInsertPolicy(QComboBox::NoInsert);
+    // An editable combo box completes typed text inline from its items, and
+    // the completion would go out as if typed: ":PULS1:WIDT 0.00000" became
+    // an earlier ":PULS1:WIDT 0.0000015". The line goes out as typed; the
+    // history stays in the drop-down list.
+    SendEdit->setCompleter(nullptr);
     SendEdit->setGeometry(24, 21, 318, 21);
     // Keys reach the combo box first (its line field forwards its focus to it).
     SendEdit->installEventFilter(this);

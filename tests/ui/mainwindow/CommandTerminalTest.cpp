@@ -88,6 +88,41 @@ private slots:
         QCOMPARE(sent.at(1).at(0).toString(), QStringLiteral(" *IDN? "));
     }
 
+    // The field never completes typed text from the history: what goes out
+    // is what was typed, though an earlier line begins with it.
+    void typedPrefixOfAnEarlierLineGoesOutAsTyped_data()
+    {
+        QTest::addColumn<QStringList>("earlier");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("shorter value") << QStringList{QStringLiteral(":PULS1:WIDT 0.0000015")}
+                                       << QStringLiteral(":PULS1:WIDT 0.00000");
+        QTest::newRow("header only") << QStringList{QStringLiteral("*IDN?"), QStringLiteral("*RST")}
+                                     << QStringLiteral("*");
+        QTest::newRow("other case") << QStringList{QStringLiteral(":PULS0:STAT ON")}
+                                    << QStringLiteral(":puls0:stat o");
+    }
+
+    void typedPrefixOfAnEarlierLineGoesOutAsTyped()
+    {
+        QFETCH(QStringList, earlier);
+        QFETCH(QString, typed);
+        // Focused as the operator's field is: completion works only there.
+        QVERIFY(QTest::qWaitForWindowActive(fForm.get()));
+        fEdit->setFocus();
+        QTRY_VERIFY(fEdit->lineEdit()->hasFocus());
+        for (const QString& line : earlier) {
+            Type(line);
+            QTest::keyClick(fEdit, Qt::Key_Return);
+        }
+        QSignalSpy sent(fForm->Terminal, &CommandTerminal::LineEntered);
+        Type(typed);
+        QTest::keyClick(fEdit, Qt::Key_Return);
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.at(0).at(0).toString(), typed);
+        // The drop-down history keeps every line, the new one last.
+        QCOMPARE(History(), earlier + QStringList{typed});
+    }
+
     void sendButtonSendsThenRecords()
     {
         QSignalSpy sent(fForm->Terminal, &CommandTerminal::LineEntered);
