@@ -98,8 +98,7 @@ private slots:
                                        << QStringLiteral(":PULS1:WIDT 0.00000");
         QTest::newRow("header only") << QStringList{QStringLiteral("*IDN?"), QStringLiteral("*RST")}
                                      << QStringLiteral("*");
-        QTest::newRow("other case") << QStringList{QStringLiteral(":PULS0:STAT ON")}
-                                    << QStringLiteral(":puls0:stat o");
+        QTest::newRow("other case") << QStringList{QStringLiteral(":PULS0:STAT ON")} << QStringLiteral(":puls0:stat o");
     }
 
     void typedPrefixOfAnEarlierLineGoesOutAsTyped()
