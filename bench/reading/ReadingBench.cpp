@@ -1,7 +1,10 @@
 // The launch reading of an eight-channel unit, timed on the wire as the
-// operator waits for it, against the time its exchanges cannot go below.
+// operator waits for it, against the time its exchanges cannot go below; then
+// the same reading by the widget-free reader alone, as pulsectl makes it.
 
 #include "WindowRig.h"
+
+#include "settings/TStateReader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,6 +45,18 @@ int main(int argc, char* argv[])
     const double wallMs = double(clock.nsecsElapsed()) / 1e6;
     const QStringList queries = rig.SinceMark();
 
+    // The same reading without the window, into records of its own.
+    UnitInfo info = rig.Link().Info;
+    SystemSettings settings;
+    TChannelStateArray channels{};
+    ModelRanges ranges;
+    TStateReader reader(rig.Link().Comm, rig.Link().ComPort, info, settings, channels, ranges);
+    rig.Mark();
+    clock.restart();
+    const bool complete = reader.Read();
+    const double readerMs = double(clock.nsecsElapsed()) / 1e6;
+    const bool sameQueries = rig.SinceMark() == queries;
+
     // The replies' sizes: each query asked once more, untimed and without the pause.
     rig.Link().Comm.SetPauseMs(0);
     double limitMs = 0;
@@ -59,7 +74,9 @@ int main(int argc, char* argv[])
     std::printf("full reading of M428 (8 channels) at %d baud, reply delay %d ms: %lld queries, %.1f ms; "
                 "limit %.1f ms: ratio %.4f (target <= 1.05)\n",
                 kBaud, replyDelay, static_cast<long long>(queries.size()), wallMs, limitMs, wallMs / limitMs);
+    std::printf("the same reading without the window (TStateReader): %.1f ms; ratio %.4f (target <= 1.05)%s\n",
+                readerMs, readerMs / limitMs, complete && sameQueries ? "" : " -- INCOMPLETE OR OTHER QUERIES");
     if (empty != 0)
         std::printf("  %d queries got no reply\n", empty);
-    return empty == 0 && !queries.isEmpty() ? 0 : 1;
+    return empty == 0 && !queries.isEmpty() && complete && sameQueries ? 0 : 1;
 }
