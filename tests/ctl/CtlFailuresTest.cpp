@@ -1,0 +1,226 @@
+// pulsectl when things go wrong: the exit code, exactly one line on standard
+// error that names what failed, and nothing written where nothing should be.
+
+#include "CtlRig.h"
+
+#include "storage/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+void ExpectOneLine(const CtlResult& run, int code, const QString& mentions)
+{
+    EXPECT_TRUE(run.Finished);
+    EXPECT_EQ(run.Code, code) << run.Err.toStdString();
+    const QStringList lines = run.ErrLines();
+    ASSERT_EQ(lines.size(), 1) << run.Err.toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("pulsectl: "))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().contains(mentions))
+        << lines.first().toStdString() << " should name " << mentions.toStdString();
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Another program holding the device the way every serial program here does.
+class DeviceHolder {
+public:
+    explicit DeviceHolder(const QString& path)
+    {
+        fFd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        fLocked = fFd >= 0 && ::flock(fFd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~DeviceHolder()
+    {
+        if (fFd >= 0)
+            ::close(fFd);
+    }
+    DeviceHolder(const DeviceHolder&) = delete;
+    DeviceHolder& operator=(const DeviceHolder&) = delete;
+    bool Holding() const { return fLocked; }
+
+private:
+    int fFd = -1;
+    bool fLocked = false;
+};
+
+TEST(CtlFailures, UsageErrorsEndWithCodeOneBeforeAnyPortIsTouched)
+{
+    SimPeer sim({QStringLiteral("--model"), QStringLiteral("M424")});
+    struct Case {
+        QStringList Args;
+        QString Mentions;
+    };
+    const QList<Case> cases = {
+        {{}, "no command"},
+        {{"frobnicate"}, "\"frobnicate\""},
+        {{"--frobnicate", "identify"}, "frobnicate"},
+        {{"save"}, "save FILE"},
+        {{"restore", "a.txt", "b.txt"}, "restore FILE"},
+        {{"send"}, "send LINE"},
+        {{"recall", "13"}, "\"13\""},
+        {{"recall", "x"}, "\"x\""},
+        {{"store", "0"}, "\"0\""},
+        {{"run", "now"}, "usage: pulsectl run"},
+        {{"--json", "save", "a.txt"}, "--json"},
+        {{"--port", "LPT1", "identify"}, "LPT1"},
+        {{"--baud", "fast", "identify"}, "fast"},
+        {{"--port", "COM1", "--device", "/dev/null", "identify"}, "--device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        ExpectOneLine(RunCtl(c.Args, PortsOf(sim)), 1, c.Mentions);
+    }
+    EXPECT_TRUE(sim.TranscriptTexts().isEmpty());
+}
+
+TEST(CtlFailures, NoGeneratorOrAPortThatCannotBeOpenedEndWithCodeTwo)
+{
+    SimPeer silent({QStringLiteral("--model"), QStringLiteral("M424"), QStringLiteral("--silent")});
+    SimPeer held({QStringLiteral("--model"), QStringLiteral("M424")});
+    DeviceHolder holder(held.Device());
+    ASSERT_TRUE(holder.Holding());
+
+    struct Case {
+        QStringList Args;
+        QString Ports;
+        QString Mentions;
+    };
+    const QList<Case> cases = {
+        {{"identify"}, QString(), "no serial ports"},
+        {{"identify"}, PortsOf(silent, 4), "COM4 (" + silent.Device() + ")"},
+        {{"--port", "COM4", "read"}, PortsOf(silent, 4), "no generator answered on COM4"},
+        {{"--port", "COM6", "identify"}, PortsOf(held, 6), "in use by another program"},
+        {{"--device", held.Device(), "identify"}, PortsOf(silent, 4), held.Device()},
+        {{"--port", "COM9", "identify"}, PortsOf(silent, 4), "COM9"},
+        {{"--device", "/dev/no-such-serial-device", "identify"}, PortsOf(silent, 4), "no such device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        ExpectOneLine(RunCtl(c.Args, c.Ports), 2, c.Mentions);
+    }
+    EXPECT_TRUE(held.TranscriptTexts().isEmpty());
+    for (const QString& line : silent.TranscriptTexts())
+        EXPECT_EQ(line, QStringLiteral("*IDN?")) << "only identity queries go to a port that never answers";
+}
+
+TEST(CtlFailures, AGeneratorLostDuringTheReadingEndsWithCodeThreeAndNoFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("setup.txt"));
+    const QByteArray old = QByteArrayLiteral("// an older file\r\n:PULS1:DEL 0.001\r\n");
+    ASSERT_TRUE(WriteBytes(target, old));
+
+    // Vanishes a little after the two identity queries and 40 of the
+    // reading's (once its last reply was taken, at most 2 s later).
+    SimPeer vanishing(
+        {QStringLiteral("--model"), QStringLiteral("M428"), QStringLiteral("--vanish-after"), QStringLiteral("42")});
+    const CtlResult save = RunCtl({QStringLiteral("save"), target}, PortsOf(vanishing, 3));
+    ExpectOneLine(save, 3, QStringLiteral("COM3 (") + vanishing.Device() + QStringLiteral(") vanished"));
+    const QRegularExpressionMatch after =
+        QRegularExpression(QStringLiteral("during the reading, after (\\d+) of 135 queries$"))
+            .match(save.Err.trimmed());
+    ASSERT_TRUE(after.hasMatch()) << save.Err.toStdString();
+    EXPECT_GE(after.captured(1).toInt(), 40);
+    EXPECT_LT(after.captured(1).toInt(), 135);
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("setup.txt")});
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), old) << "the older file is left as it was";
+
+    SimPeer silencing(
+        {QStringLiteral("--model"), QStringLiteral("M428"), QStringLiteral("--vanish-after"), QStringLiteral("12")});
+    const CtlResult read = RunCtl({QStringLiteral("read")}, PortsOf(silencing, 3));
+    ExpectOneLine(read, 3, QStringLiteral("vanished"));
+    EXPECT_EQ(read.Out, QString()) << "an incomplete reading prints no settings";
+
+    // Silent after discovery: a time-out, not a vanished device.
+    SimPeer mute({QStringLiteral("--model"), QStringLiteral("M424")});
+    const QString fresh = dir.filePath(QStringLiteral("fresh.txt"));
+    QProcess ctl;
+    ctl.setProcessEnvironment(CtlEnvironment(PortsOf(mute, 8)));
+    ctl.start(QStringLiteral(PULSECTL_PATH), {QStringLiteral("save"), fresh});
+    ASSERT_TRUE(ctl.waitForStarted(10000));
+    // Once the reading runs, the generator stops answering.
+    for (int i = 0; i < 200 && mute.TranscriptTexts().size() < 6; ++i)
+        QThread::msleep(25);
+    ASSERT_EQ(mute.Control(QStringLiteral("silent on")), QStringLiteral("ok"));
+    ASSERT_TRUE(ctl.waitForFinished(60000));
+    CtlResult stopped;
+    stopped.Finished = true;
+    stopped.Code = ctl.exitCode();
+    stopped.Err = QString::fromLocal8Bit(ctl.readAllStandardError());
+    ExpectOneLine(stopped, 3,
+                  QStringLiteral("the generator on COM8 (") + mute.Device() +
+                      QStringLiteral(") stopped answering (no reply within 3 s)"));
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("setup.txt")});
+}
+
+TEST(CtlFailures, FilesThatCannotBeReadOrWrittenEndWithCodeFourAndSendNothing)
+{
+    SimPeer sim({QStringLiteral("--model"), QStringLiteral("M424")});
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.txt"));
+    ASSERT_TRUE(WriteBytes(big, QByteArray(SettingsFile::kMaxBytes + 1, 'x')));
+    const QString folder = dir.filePath(QStringLiteral("a folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+
+    struct Case {
+        QStringList Args;
+        QString Mentions;
+        bool ReadsFirst; // a save reads the generator before it writes
+    };
+    const QList<Case> cases = {
+        {{"restore", missing}, QDir::toNativeSeparators(missing), false},
+        {{"restore", big}, "too large", false},
+        {{"restore", folder}, "folder", false},
+        {{"save", dir.filePath(QStringLiteral("no/such/folder/setup.txt"))}, "no/such/folder/setup.txt", true},
+        {{"save", folder}, QDir::toNativeSeparators(folder), true},
+    };
+    const QStringList before = Entries(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const qsizetype mark = sim.TranscriptTexts().size();
+        ExpectOneLine(RunCtl(c.Args, PortsOf(sim)), 4, c.Mentions);
+        const QStringList sent = ReceivedSince(sim, mark);
+        if (c.ReadsFirst)
+            EXPECT_GT(sent.size(), 2);
+        else
+            EXPECT_EQ(sent, QStringList({"*IDN?", "*IDN?"})) << "nothing of a refused file is sent";
+    }
+    EXPECT_EQ(Entries(dir.path()), before) << "no partial or temporary file is left";
+    EXPECT_TRUE(Entries(folder).isEmpty());
+}
+
+TEST(CtlFailures, ALogThatCannotBeCreatedEndsWithCodeFourBeforeTheCommand)
+{
+    SimPeer sim({QStringLiteral("--model"), QStringLiteral("M424")});
+    // No one, not even root, creates files in /proc.
+    const CtlResult run =
+        RunCtl({QStringLiteral("--log"), QStringLiteral("run")}, PortsOf(sim), QStringLiteral("/proc"));
+    ExpectOneLine(run, 4, QStringLiteral("/proc/MxxxLogFile_"));
+    EXPECT_EQ(sim.TranscriptTexts(), QStringList({"*IDN?", "*IDN?"}));
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#pragma once
+
+// pulsectl as a script runs it: a separate process, no display, the ports
+// given through PULSEPANEL_PORTS, against pulsegen-sim. Header-only; needs
+// PULSECTL_PATH and PULSEGEN_SIM_PATH.
+
+#include "QtPrinters.h"
+#include "SimPeer.h"
+
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+// What one run of pulsectl did.
+struct CtlResult {
+    int Code = -1;
+    QString Out;
+    QString Err;
+    bool Finished = false;
+
+    QStringList OutLines() const { return Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    QStringList ErrLines() const { return Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+};
+
+// The environment of every run: no display at all, and the xcb platform asked
+// for, so a program that needed a display would abort instead of passing.
+inline QProcessEnvironment CtlEnvironment(const QString& ports)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("PULSEPANEL_PORTS"), ports);
+    return env;
+}
+
+// Runs pulsectl with `arguments`; `ports` is the PULSEPANEL_PORTS value.
+inline CtlResult RunCtl(const QStringList& arguments, const QString& ports, const QString& folder = QString(),
+                        int timeoutMs = 120000)
+{
+    QProcess process;
+    process.setProcessEnvironment(CtlEnvironment(ports));
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(PULSECTL_PATH), arguments);
+    CtlResult result;
+    if (!process.waitForStarted(10000))
+        return result;
+    result.Finished = process.waitForFinished(timeoutMs);
+    if (!result.Finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    result.Code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    result.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.Err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+inline QString PortsOf(const SimPeer& sim, int number = 1)
+{
+    return QStringLiteral("COM") + QString::number(number) + QLatin1Char('=') + sim.Device();
+}
+
+// The settings part of the simulator's state: "PULS1:DEL" → "0.0000125" …
+inline QMap<QString, QString> DumpSettings(SimPeer& sim)
+{
+    QMap<QString, QString> settings;
+    for (const QString& line : sim.ControlLines(QStringLiteral("dump"))) {
+        const qsizetype blank = line.indexOf(QLatin1Char(' '));
+        const QString name = line.left(blank);
+        if (blank > 0 && name.contains(QLatin1Char(':')))
+            settings.insert(name, line.mid(blank + 1));
+    }
+    return settings;
+}
+
+// The lines the simulator received from `from` on.
+inline QStringList ReceivedSince(const SimPeer& sim, qsizetype from)
+{
+    return sim.TranscriptTexts().mid(from);
+}
