@@ -1,0 +1,130 @@
+// pulsectl and the panel's window on the same generator state: the settings
+// file that Storage › Save Settings To File writes and the one `pulsectl
+// save` writes, and the generator state that each one's restore leaves.
+
+#include "CtlRig.h"
+#include "WindowRig.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Settings away from the defaults that both families accept.
+const QStringList kChanges = {
+    QStringLiteral(":PULS0:MOD BURS"),      QStringLiteral(":PULS0:BCO 7"),
+    QStringLiteral(":PULS0:PER 0.0025"),    QStringLiteral(":SYST:AUT 1"),
+    QStringLiteral(":PULS1:STAT 1"),        QStringLiteral(":PULS2:DEL 0.0000125"),
+    QStringLiteral(":PULS2:CMOD DCYC"),     QStringLiteral(":PULS2:SYNC CHA"),
+    QStringLiteral(":PULS2:POL INV"),       QStringLiteral(":PULS2:OUTP:MOD ADJ"),
+    QStringLiteral(":PULS2:OUTP:AMPL 3.5"), QStringLiteral(":PULS3:MUX 5"),
+    QStringLiteral(":PULS4:WCO 3"),
+};
+
+QAction* MenuAction(TMainForm& form, const char* name)
+{
+    return form.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything after the first line (the date), line end included.
+QByteArray AfterFirstLine(const QByteArray& bytes)
+{
+    const qsizetype end = bytes.indexOf("\r\n");
+    return end < 0 ? QByteArray() : bytes.mid(end + 2);
+}
+
+} // namespace
+
+class CtlPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void SaveWritesThePanelsFileButForTheDateLine_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("M428") << QStringLiteral("M428");
+        QTest::newRow("M414+") << QStringLiteral("M414+");
+    }
+
+    void SaveWritesThePanelsFileButForTheDateLine()
+    {
+        QFETCH(QString, model);
+        WindowRig rig(model);
+        const QString ports = PortsOf(rig.Sim);
+        QCOMPARE(RunCtl(QStringList{QStringLiteral("send")} + kChanges, ports).OutLines(),
+                 QStringList(kChanges.size(), QStringLiteral("ok")));
+        QTemporaryDir dir;
+        const QString ctlFile = dir.filePath(QStringLiteral("pulsectl.txt"));
+        const QString panelFile = dir.filePath(QStringLiteral("panel.txt"));
+
+        const CtlResult save = RunCtl({QStringLiteral("save"), ctlFile}, ports);
+        QCOMPARE(save.Code, 0);
+
+        QVERIFY(rig.Start());
+        rig.Dialogs.AnswerFile(panelFile);
+        MenuAction(rig.Form, "SaveToFile1")->trigger();
+
+        const QByteArray ctl = ReadBytes(ctlFile);
+        const QByteArray panel = ReadBytes(panelFile);
+        QVERIFY(ctl.startsWith("// "));
+        QVERIFY(panel.startsWith("// "));
+        QVERIFY2(AfterFirstLine(ctl).count("\r\n") > 40, ctl.constData());
+        QVERIFY(AfterFirstLine(ctl).contains(":PULS2:SYNC CHA\r\n"));
+        QCOMPARE(AfterFirstLine(ctl), AfterFirstLine(panel));
+    }
+
+    void RestoreLeavesTheGeneratorAsThePanelsRestoreDoes_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("M428") << QStringLiteral("M428");
+        QTest::newRow("M414+") << QStringLiteral("M414+");
+    }
+
+    void RestoreLeavesTheGeneratorAsThePanelsRestoreDoes()
+    {
+        QFETCH(QString, model);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("setup.txt"));
+
+        // The file: a generator's saved settings, plus a hand-edited line with
+        // a comment (skipped), an empty line and a line the generator refuses.
+        SimPeer source({QStringLiteral("--model"), model});
+        QCOMPARE(RunCtl(QStringList{QStringLiteral("send")} + kChanges, PortsOf(source)).Code, 0);
+        QCOMPARE(RunCtl({QStringLiteral("save"), file}, PortsOf(source)).Code, 0);
+        {
+            QFile edit(file);
+            QVERIFY(edit.open(QIODevice::Append));
+            edit.write(":PULS1:WIDT 0.000003 // new width\r\n\r\n:PULS2:BOGUS 1\r\n");
+        }
+
+        WindowRig rig(model);
+        QVERIFY(rig.Start());
+        rig.Mark();
+        rig.Dialogs.AnswerFile(file);
+        MenuAction(rig.Form, "RestoreSettingsFromFile1")->trigger();
+        QVERIFY(rig.Dialogs.Texts().contains(QStringLiteral("Settings loaded.")));
+        const QStringList panelWire = rig.SinceMark();
+
+        SimPeer target({QStringLiteral("--model"), model});
+        const CtlResult restore = RunCtl({QStringLiteral("restore"), file}, PortsOf(target));
+        QCOMPARE(restore.Code, 0);
+        const QStringList ctlWire = target.TranscriptTexts();
+        QCOMPARE(ctlWire.mid(0, 2), QStringList({"*IDN?", "*IDN?"}));
+        QCOMPARE(ctlWire.mid(2), panelWire);
+
+        const QMap<QString, QString> restored = DumpSettings(target);
+        QCOMPARE(restored, DumpSettings(rig.Sim));
+        QCOMPARE(restored, DumpSettings(source));
+    }
+};
+
+QTEST_MAIN(CtlPanelTest)
+#include "CtlPanelTest.moc"
