@@ -224,7 +224,7 @@ QString Communication::ReadAndEchoReply()
     const QString reply = ReadReply();
     if (Ending())
         return QString();
-    Echo(QString::fromLatin1(reply.toLatin1()), true);
+    Echo(CommLog::ShownReply(QString::fromLatin1(reply.toLatin1())), true);
     return reply;
 }
 

@@ -209,6 +209,63 @@ INSTANTIATE_TEST_SUITE_P(Replies, TypedReplies,
                                            TypedReplyCase{"\x01-7\x1f\r", Typed::Int64, -7, false},
                                            TypedReplyCase{" 1.5E-3\r", Typed::Float, 0.0015, false}));
 
+// A reply with control characters inside it (two replies that arrived in one
+// read, a NUL, an escape sequence) stays one stamped terminal line and one
+// "Received(" log line: each control character is shown as a code in angle
+// brackets, and so is a "<" that came over the line, so no reply can look
+// like another. The caller still gets the bytes as they came.
+struct ShownReplyCase {
+    QByteArray wire;
+    QString reply;
+    QString shown;
+};
+
+class RepliesWithControls : public ::testing::TestWithParam<ShownReplyCase> {};
+
+TEST_P(RepliesWithControls, StayOneStampedLine)
+{
+    const ShownReplyCase& c = GetParam();
+    RawPty pty;
+    LinkRig rig(PortsText({{7, pty.Device()}}));
+    rig.OpenLikeDiscovery(7, 115200);
+    rig.Comm.SetPauseMs(1);
+    rig.Flags.LoggingEnabled = true;
+    std::thread peer([&]() {
+        pty.Receive(7);
+        pty.Send(c.wire);
+    });
+    EXPECT_EQ(rig.Comm.SendCommand("*IDN?"), c.reply);
+    peer.join();
+    ASSERT_EQ(rig.Terminal.Lines.size(), 2);
+    EXPECT_EQ(Unstamped(rig.Terminal.Lines.at(1).Text), c.shown);
+    ASSERT_EQ(rig.LogLines.size(), 2);
+    EXPECT_EQ(Masked(rig.LogLines.at(1)), QStringLiteral("Received(*): ") + c.shown);
+
+    // A query logs its reply the same way.
+    rig.LogLines.clear();
+    std::thread again([&]() {
+        pty.Receive(7);
+        pty.Send(c.wire);
+    });
+    EXPECT_EQ(rig.Comm.QueryValue("*IDN"), c.reply);
+    again.join();
+    ASSERT_EQ(rig.LogLines.size(), 2);
+    EXPECT_EQ(Masked(rig.LogLines.at(1)), QStringLiteral("Received(*): ") + c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, RepliesWithControls,
+    ::testing::Values(ShownReplyCase{"1\r2\r", QStringLiteral("1\r2"), QStringLiteral("1<CR>2")},
+                      ShownReplyCase{"ok\r\nok\r", QStringLiteral("ok\r\nok"), QStringLiteral("ok<CR><LF>ok")},
+                      ShownReplyCase{QByteArray("a\0b\r", 4), QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+                                     QStringLiteral("a<00>b")},
+                      ShownReplyCase{"x\x1b[2J\ty\r", QStringLiteral("x\x1b[2J\ty"), QStringLiteral("x<1B>[2J<09>y")},
+                      ShownReplyCase{"\x85z\x7f\r", QStringLiteral("\u0085z\u007f"), QStringLiteral("<85>z<7F>")},
+                      ShownReplyCase{"<CR>\r", QStringLiteral("<CR>"), QStringLiteral("<3C>CR>")},
+                      // ordinary replies, Latin-1 letters and leading blanks included, are shown as they are
+                      ShownReplyCase{" caf\xe9 1.5\r", QStringLiteral(" caf\u00e9 1.5"),
+                                     QStringLiteral(" caf\u00e9 1.5")}));
+
 TEST(Exchange, DisabledCommandsLeaveThePortAndTheTerminalAlone)
 {
     SimRig rig;
