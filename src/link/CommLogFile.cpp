@@ -3,8 +3,7 @@
 #include "link/CommLog.h"
 #include "link/LinkFlags.h"
 #include "platform/Dialogs.h"
-
-#include <QLocale>
+#include "platform/SystemDateTime.h"
 
 namespace {
 
@@ -65,9 +64,7 @@ QString CommLogFile::LogFileName(const QString& userName, const QString& startSt
 
 QString CommLogFile::HeaderLine(const QDateTime& now)
 {
-    const QLocale locale;
-    return QStringLiteral("Mxxx Communication Log File ") + locale.toString(now.date(), QLocale::ShortFormat) +
-           QLatin1Char(',') + locale.toString(now.time(), QLocale::LongFormat);
+    return QStringLiteral("Mxxx Communication Log File ") + platform::SystemDateTimeText(now);
 }
 
 QString CommLogFile::FailureText()

@@ -44,7 +44,8 @@ public:
     // characters a file name cannot hold become "_", so the name can never
     // point outside the current folder. Ordinary names stay as they are.
     static QString SafeNamePart(const QString& text);
-    // "Mxxx Communication Log File " + short date + "," + long time.
+    // "Mxxx Communication Log File " + the system's short date + "," + its
+    // long time, without a time-zone name.
     static QString HeaderLine(const QDateTime& now);
     static QString FailureText();
 

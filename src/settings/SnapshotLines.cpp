@@ -1,10 +1,9 @@
 #include "settings/SnapshotLines.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 #include "settings/WireFormat.h"
+#include "storage/SettingsFile.h"
 
 namespace {
 
@@ -24,9 +23,8 @@ QString SnapshotComment(const QString& text)
 
 QString SnapshotDateLine(const QDateTime& when)
 {
-    const QLocale locale;
-    return SnapshotComment(locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(',') +
-                           locale.toString(when.time(), QLocale::LongFormat));
+    // The settings file keeps its first line in one place for every program.
+    return SettingsFile::DateLine(when);
 }
 
 QString SnapshotReplyLine(const ReadStep& step, const QString& reply)

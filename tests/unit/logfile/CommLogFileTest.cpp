@@ -3,6 +3,7 @@
 
 #include "link/CommLogFile.h"
 #include "InFolder.h"
+#include "QtPrinters.h"
 #include "QtTestEnvironment.h"
 #include "SimPeer.h"
 #include "link/CommLog.h"
@@ -11,6 +12,7 @@
 #include "link/TLKComPort.h"
 #include "platform/PortDirectory.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/SystemDateTime.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -274,4 +276,45 @@ TEST(CommLogFile, ADiskThatFillsUpLaterSwitchesLoggingOffVisibly)
     // The exchange itself went on; no box opened inside it.
     EXPECT_EQ(rig.Sim.TranscriptTexts(), QStringList({":PULS0:STAT?"}));
     EXPECT_TRUE(rig.Dialogs.Questions().isEmpty());
+}
+
+namespace {
+
+struct StampCase {
+    const char* Locale;
+    const char* Text;
+};
+
+} // namespace
+
+// The header's date and time: the locale's short date, ",", its long time
+// without the time-zone name, whatever the program's own number format.
+TEST(CommLogFile, HeaderDateAndTimeFollowTheLocaleWithoutATimeZone)
+{
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const StampCase cases[] = {
+        {"en_US", "3/5/24,2:07:09 PM"}, {"de_DE", "05.03.24,14:07:09"}, {"en_GB", "05/03/2024,14:07:09"},
+        {"es_ES", "5/3/24,14:07:09"},   {"zh_CN", "2024/3/5,14:07:09"}, {"fi_FI", "5.3.2024,14.07.09"},
+        {"C", "5 Mar 2024,14:07:09"},
+    };
+    for (const StampCase& c : cases) {
+        const QLocale locale{QString::fromLatin1(c.Locale)};
+        EXPECT_EQ(platform::SystemDateTimeText(when, locale), QString::fromUtf8(c.Text)) << c.Locale;
+    }
+    // The header takes the system's formats, not the fixed C number format:
+    // no time-zone name in it.
+    const QString header = CommLogFile::HeaderLine(when);
+    EXPECT_EQ(header, QStringLiteral("Mxxx Communication Log File ") + platform::SystemDateTimeText(when));
+    EXPECT_FALSE(header.contains(QStringLiteral("UTC"))) << header.toStdString();
+}
+
+TEST(CommLogFile, TheTimeZoneFieldLeavesTheTimeFormatWithItsBlanksAndBrackets)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"HH:mm:ss t", "HH:mm:ss"},     {"h:mm:ss AP t", "h:mm:ss AP"},     {"H:mm:ss (t)", "H:mm:ss"},
+        {"t HH:mm:ss", "HH:mm:ss"},     {"AP h:mm:ss t", "AP h:mm:ss"},     {"HH:mm:ss tttt", "HH:mm:ss"},
+        {"HH 'at' mm t", "HH 'at' mm"}, {"H:mm:ss 'ч'. t", "H:mm:ss 'ч'."}, {"HH:mm:ss", "HH:mm:ss"},
+    };
+    for (const auto& [format, expected] : cases)
+        EXPECT_EQ(platform::WithoutTimeZone(QString::fromUtf8(format)), QString::fromUtf8(expected)) << format;
 }
