@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test setup build build-asan unit-asan clean
+.PHONY: run test setup build build-asan unit-asan clean package install
 
 run: build
 	scripts/run $(BUILD_DIR)
@@ -11,6 +11,8 @@ run: build
 test: build build-asan
 	cd $(BUILD_DIR) && xvfb-run -a ctest --output-on-failure --timeout 300
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ctest --output-on-failure --timeout 600
+	$(MAKE) package
+	packaging/check-package $(BUILD_DIR)
 
 setup:
 	scripts/setup
@@ -25,6 +27,15 @@ build: setup
 build-asan: setup
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DPULSEPANEL_SANITIZE=ON -DPULSEPANEL_UNIT_ONLY=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+# The Debian package pulsepanel_<version>_<arch>.deb in $(BUILD_DIR).
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# Installs under PREFIX (default /usr/local): make install PREFIX=$$HOME/.local
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

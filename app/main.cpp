@@ -53,7 +53,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("pulsepanel"));
     QApplication::setApplicationVersion(QStringLiteral(PULSEPANEL_RELEASE));
     // Lets the desktop match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("pulsepanel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.pulsepanel.PulsePanel"));
 
     platform::GuiDialogs dialogs;
     platform::SwitchKeyboardState keyboard(commandLine.Arguments, platform::CreateSystemKeyboardState());

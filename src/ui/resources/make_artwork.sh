@@ -1,7 +1,7 @@
 #!/bin/sh
 # Draws the panel's artwork: the banner (JPEG, 524 x 67), the running
-# indicator (animated GIF, 9 frames of 320 x 240 at 100 ms) and the window
-# icon (PNG, 32 x 32). Needs ImageMagick's `convert` and Wine's Tahoma
+# indicator (animated GIF, 9 frames of 320 x 240 at 100 ms). The window icon
+# is the application icon of packaging/icons/. Needs ImageMagick's `convert` and Wine's Tahoma
 # (package fonts-wine). The build does not run this script: the generated
 # files are committed beside it. Run it again only to change the artwork.
 set -eu
@@ -41,9 +41,3 @@ while [ "$i" -lt 9 ]; do
     i=$((i + 1))
 done
 convert -delay 10 -loop 0 -dispose Background "$WORK"/frame[0-8].png running.gif
-
-# Window icon: the pulse mark on a blue tile.
-convert -size 32x32 xc:'#1d4f8c' -stroke white -strokewidth 3 -fill none \
-    -draw 'line 3,25 9,25 line 9,25 9,8 line 9,8 16,8 line 16,8 16,25 line 16,25 21,25' \
-    -draw 'line 21,25 21,13 line 21,13 26,13 line 26,13 26,25 line 26,25 30,25' \
-    -strip pulsepanel.png
