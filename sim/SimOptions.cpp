@@ -205,6 +205,13 @@ simulator):
   garbage on|off      a garbage line instead of every reply
   split BYTES GAP_MS  replies in pieces of BYTES bytes, GAP_MS apart (0 0: off)
   late MS             the next reply goes out MS milliseconds after its line
+  no-cr on|off        replies without their CR
+  raw HEX             the next reply is exactly these bytes (hex pairs, for
+                      example 00ff0d: NUL, 0xFF, CR), with no CR added
+  long-reply N        the next reply is N digits and its CR
+  flood N             N bytes without any line end, now (paced like
+                      long-reply: written as fast as the reader takes them)
+  baud N              answer only at line speed N from now on
   vanish              the device disappears now
   vanish-after N      the device disappears after N more lines (0: never)
   dump                the whole state as lines "name value", then a line "end"

@@ -38,7 +38,8 @@ bool ToNumber(const std::string& text, long long& value, long long min, long lon
 TSimServer::TSimServer(const TSimOptions& options, TSimInstrument& instrument, TSimPty& pty, TSimTranscript& transcript)
     : FOptions(options), FInstrument(instrument), FPty(pty), FTranscript(transcript), FDelayMs(options.ReplyDelayMs),
       FSilent(options.Silent), FGarbage(options.Garbage), FSplitBytes(options.SplitBytes),
-      FSplitGapMs(options.SplitGapMs), FLateMs(options.LateMs), FVanishRemaining(options.VanishAfter)
+      FSplitGapMs(options.SplitGapMs), FLateMs(options.LateMs), FVanishRemaining(options.VanishAfter),
+      FBaud(options.Baud)
 {}
 
 void TSimServer::Print(const std::string& text)
@@ -59,7 +60,7 @@ void TSimServer::Run(int stopFd)
         fds[count++] = {stopFd, POLLIN, 0};
         const int deviceIndex = FPty.Present() ? static_cast<int>(count) : -1;
         if (FPty.Present())
-            fds[count++] = {FPty.MasterFd(), POLLIN, 0};
+            fds[count++] = {FPty.MasterFd(), static_cast<short>(PacedPending() ? POLLIN | POLLOUT : POLLIN), 0};
         const int controlIndex = FControlOpen ? static_cast<int>(count) : -1;
         if (FControlOpen)
             fds[count++] = {STDIN_FILENO, POLLIN, 0};
@@ -74,7 +75,9 @@ void TSimServer::Run(int stopFd)
         if (fds[0].revents != 0)
             return;
         const TClock::time_point woke = TClock::now();
-        if (deviceIndex >= 0 && fds[deviceIndex].revents != 0)
+        if (deviceIndex >= 0 && (fds[deviceIndex].revents & POLLOUT) != 0)
+            SendPaced();
+        if (deviceIndex >= 0 && (fds[deviceIndex].revents & ~POLLOUT) != 0)
             ReadDevice(woke);
         if (controlIndex >= 0 && fds[controlIndex].revents != 0)
             ReadControl(woke);
@@ -131,18 +134,29 @@ void TSimServer::OnLine(const std::string& line, TClock::time_point now)
     const int speed = FPty.LineSpeed();
     FTranscript.Record(std::chrono::duration<double, std::milli>(now.time_since_epoch()).count(), speed, line);
     // At another line speed the generator would see only noise.
-    if (speed == FOptions.Baud) {
+    if (speed == FBaud) {
         const std::string reply = FInstrument.Execute(line, now);
-        if (!FSilent)
-            QueueReply(FGarbage ? std::string(GarbageReply) : reply, now);
+        const std::string end = FNoCr ? "" : "\r";
+        if (FSilent) {
+            // Carried out, never answered.
+        } else if (FNextRaw) {
+            QueueReply(*FNextRaw, now);
+            FNextRaw.reset();
+        } else if (FNextLongBytes > 0) {
+            FPaced.erase(0, FPacedAt);
+            FPacedAt = 0;
+            FPaced += std::string(static_cast<std::size_t>(FNextLongBytes), '7') + end;
+            FNextLongBytes = 0;
+        } else {
+            QueueReply((FGarbage ? std::string(GarbageReply) : reply) + end, now);
+        }
     }
     if (FVanishRemaining > 0 && --FVanishRemaining == 0)
         FVanishPending = true;
 }
 
-void TSimServer::QueueReply(const std::string& reply, TClock::time_point now)
+void TSimServer::QueueReply(const std::string& bytes, TClock::time_point now)
 {
-    const std::string bytes = reply + "\r";
     const int delayMs = FLateMs > 0 ? FLateMs : FDelayMs;
     FLateMs = 0;
     TClock::time_point due = now + std::chrono::milliseconds(delayMs);
@@ -173,6 +187,30 @@ void TSimServer::SendDue(TClock::time_point now)
     }
 }
 
+void TSimServer::SendPaced()
+{
+    if (!FPty.Present())
+        return;
+    constexpr std::size_t Chunk = 4096;
+    if (FPacedAt < FPaced.size()) {
+        const std::size_t size = std::min(Chunk, FPaced.size() - FPacedAt);
+        const ssize_t written = write(FPty.MasterFd(), FPaced.data() + FPacedAt, size);
+        if (written > 0)
+            FPacedAt += static_cast<std::size_t>(written);
+        if (FPacedAt >= FPaced.size()) {
+            FPaced.clear();
+            FPacedAt = 0;
+        }
+        return;
+    }
+    if (FFloodRemaining > 0) {
+        const std::string bytes(static_cast<std::size_t>(std::min<long long>(Chunk, FFloodRemaining)), 'X');
+        const ssize_t written = write(FPty.MasterFd(), bytes.data(), bytes.size());
+        if (written > 0)
+            FFloodRemaining -= written;
+    }
+}
+
 void TSimServer::VanishWhenDelivered(TClock::time_point now)
 {
     if (!FVanishPending || !FOutput.empty())
@@ -192,6 +230,9 @@ void TSimServer::Vanish()
     FVanishDeadline.reset();
     FVanishRemaining = 0;
     FOutput.clear();
+    FPaced.clear();
+    FPacedAt = 0;
+    FFloodRemaining = 0;
     FPty.Vanish();
 }
 
@@ -262,6 +303,30 @@ void TSimServer::OnControl(const std::string& line, TClock::time_point now)
     } else if (verb == "late" && args == 1 && ToNumber(words[1], a, 0, maxMs)) {
         FLateMs = static_cast<int>(a);
         done = true;
+    } else if (verb == "no-cr") {
+        done = onOff(FNoCr);
+    } else if (verb == "raw" && args == 1) {
+        std::string bytes;
+        const std::string& hex = words[1];
+        done = hex.size() % 2 == 0;
+        for (std::size_t i = 0; done && i < hex.size(); i += 2) {
+            unsigned value = 0;
+            const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+            done = error == std::errc() && end == hex.data() + i + 2;
+            bytes += static_cast<char>(value);
+        }
+        if (done)
+            FNextRaw = bytes;
+    } else if (verb == "long-reply" && args == 1 && ToNumber(words[1], a, 1, 1LL << 30)) {
+        FNextLongBytes = a;
+        done = true;
+    } else if (verb == "flood" && args == 1 && ToNumber(words[1], a, 0, 1LL << 40)) {
+        FFloodRemaining = a;
+        done = true;
+    } else if (verb == "baud" && args == 1 && ToNumber(words[1], a, 1, 921600) &&
+               TSimPty::IsSupportedBaud(static_cast<int>(a))) {
+        FBaud = static_cast<int>(a);
+        done = true;
     } else if (verb == "vanish" && args == 0) {
         Vanish();
         done = true;
@@ -290,7 +355,7 @@ std::string TSimServer::Dump(TClock::time_point now) const
     add("family", TSimModel::FamilyName(model.Family()));
     add("channels", std::to_string(model.ChannelCount()));
     add("idn", FInstrument.IdentityReply());
-    add("baud", std::to_string(FOptions.Baud));
+    add("baud", std::to_string(FBaud));
     add("line_speed", std::to_string(FPty.LineSpeed()));
     add("present", FPty.Present() ? "1" : "0");
     add("lines", std::to_string(FLinesReceived));
@@ -302,6 +367,8 @@ std::string TSimServer::Dump(TClock::time_point now) const
     add("split", std::to_string(FSplitBytes) + " " + std::to_string(FSplitGapMs));
     add("late", std::to_string(FLateMs));
     add("vanish_after", std::to_string(FVanishRemaining));
+    add("no_cr", FNoCr ? "1" : "0");
+    add("paced_left", std::to_string(FPaced.size() - FPacedAt + static_cast<std::size_t>(FFloodRemaining)));
     for (const auto& [header, value] : FInstrument.Settings())
         add(header, value);
     return text;

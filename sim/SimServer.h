@@ -30,7 +30,11 @@ private:
 
     void ReadDevice(TClock::time_point now);
     void OnLine(const std::string& line, TClock::time_point now);
-    void QueueReply(const std::string& reply, TClock::time_point now);
+    void QueueReply(const std::string& bytes, TClock::time_point now);
+    // Sends what the pseudo-terminal takes now of the paced bytes (a long
+    // reply, a flood): they are written as the panel reads, never dropped.
+    void SendPaced();
+    bool PacedPending() const { return FPacedAt < FPaced.size() || FFloodRemaining > 0; }
     void SendDue(TClock::time_point now);
     void ReadControl(TClock::time_point now);
     void OnControl(const std::string& line, TClock::time_point now);
@@ -62,6 +66,14 @@ private:
     // gets until this time to be taken before the device goes.
     std::optional<TClock::time_point> FVanishDeadline;
     TClock::time_point FLastWrite{};
+
+    int FBaud;                           // the only line speed answered
+    bool FNoCr = false;                  // replies without their CR
+    std::optional<std::string> FNextRaw; // the next reply: exactly these bytes
+    long long FNextLongBytes = 0;        // the next reply: this many digits and CR
+    std::string FPaced;
+    std::size_t FPacedAt = 0;
+    long long FFloodRemaining = 0; // bytes of a flood without line end still to send
 
     bool FControlOpen = true;
     std::string FControlLine;
