@@ -4,6 +4,7 @@
 #include "link/LinkFlags.h"
 #include "link/TLKComPort.h"
 #include "model/UnitInfo.h"
+#include "operation/PortRefusals.h"
 #include "operation/UnitDiscovery.h"
 #include "platform/ApplicationControl.h"
 #include "platform/Clock.h"
@@ -35,6 +36,12 @@ bool Ending(const StartupContext& c)
 bool Connect(StartupContext& c)
 {
     if (c.Keyboard.IsSpaceDown()) {
+        // The picker lists only the ports that open: say first why one that
+        // the operator expects is missing.
+        PortRefusals refusals;
+        refusals.Survey(c.Port);
+        if (!refusals.IsEmpty())
+            c.Dialogs.ShowMessage(refusals.Hint().join(QStringLiteral("\n\n")));
         if (!c.Port.Pick()) {
             c.Window.ExitApp();
             return false;
@@ -51,10 +58,15 @@ bool Connect(StartupContext& c)
         EnterDemoMode(c);
         return true;
     }
-    if (FindUnit(c.Port, c.Comm, c.Info, c.Dialogs, c.Terminal))
+    PortRefusals refusals;
+    if (FindUnit(c.Port, c.Comm, c.Info, c.Dialogs, c.Terminal, DiscoveryBaudRates(), &refusals))
         return true;
+    // Why a port stayed closed follows the prompt's own text, in its line breaks.
+    QString text = NoDeviceText();
+    for (const QString& paragraph : refusals.Hint())
+        text += QStringLiteral("\n\r\n\r") + paragraph;
     const platform::DialogButton answer = c.Dialogs.MessageDlg(
-        NoDeviceText(), platform::DialogKind::Warning, {platform::DialogButton::Yes, platform::DialogButton::No});
+        text, platform::DialogKind::Warning, {platform::DialogButton::Yes, platform::DialogButton::No});
     if (answer == platform::DialogButton::Yes) {
         c.Window.RestartApp();
         return false;

@@ -4,6 +4,7 @@
 #include "link/TLKComPort.h"
 #include "link/TerminalEcho.h"
 #include "model/UnitInfo.h"
+#include "operation/PortRefusals.h"
 #include "platform/Dialogs.h"
 
 QList<qint32> DiscoveryBaudRates()
@@ -17,7 +18,7 @@ void ParseIDN(Communication& communication, UnitInfo& info)
 }
 
 bool FindUnit(TLKComPort& port, Communication& communication, UnitInfo& info, platform::Dialogs& dialogs,
-              TerminalEcho* terminal, const QList<qint32>& rates)
+              TerminalEcho* terminal, const QList<qint32>& rates, PortRefusals* refusals)
 {
     port.SetEndOfResponse(QByteArrayLiteral("\r"));
     port.SetAllowEvents(false);
@@ -47,6 +48,8 @@ bool FindUnit(TLKComPort& port, Communication& communication, UnitInfo& info, pl
                     break;
                 }
             }
+        } else if (refusals != nullptr) {
+            refusals->Note(port);
         }
         if (found)
             break;

@@ -5,6 +5,7 @@
 #include <QString>
 
 class Communication;
+class PortRefusals;
 class TLKComPort;
 class TerminalEcho;
 struct UnitInfo;
@@ -24,6 +25,9 @@ void ParseIDN(Communication& communication, UnitInfo& info);
 // baud rates, two identity queries each (the second counts), until a model of
 // the accepted list answers. The port is then left open at that number and
 // rate and the terminal is cleared; otherwise it is closed again. `rates`
-// narrows the search when the line speed is known (pulsectl --baud).
+// narrows the search when the line speed is known (pulsectl --baud). Ports
+// that could not be opened for want of permission or because another program
+// holds them are noted in `refusals` when given; the scan goes on past them.
 bool FindUnit(TLKComPort& port, Communication& communication, UnitInfo& info, platform::Dialogs& dialogs,
-              TerminalEcho* terminal, const QList<qint32>& rates = DiscoveryBaudRates());
+              TerminalEcho* terminal, const QList<qint32>& rates = DiscoveryBaudRates(),
+              PortRefusals* refusals = nullptr);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/SerialDevice.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TLKComPort;
+
+// The ports that a scan or the picker could not open for a reason the
+// operator can mend: no permission for the device, or another program holding
+// it. Discovery notes them as it goes on; the operator is told once, after the
+// message that no generator was found.
+class PortRefusals {
+public:
+    // After `port` failed to open at its current number: keeps the port when
+    // the failure is one of the two the operator can do something about.
+    void Note(const TLKComPort& port);
+    // Opens each valid port once, as the picker is about to, and notes the
+    // ones that refuse. The port is left closed, with its number and its
+    // ShowErrors as they were.
+    void Survey(TLKComPort& port);
+    bool IsEmpty() const { return fRefusals.isEmpty(); }
+    // The hint in plain words, one paragraph per kind of failure; empty when
+    // nothing was noted.
+    QStringList Hint() const;
+
+private:
+    struct Refusal {
+        QString Device;
+        platform::SerialOpenFailure Kind = platform::SerialOpenFailure::None;
+    };
+    QStringList DevicesOf(platform::SerialOpenFailure kind) const;
+
+    QList<Refusal> fRefusals;
+};
