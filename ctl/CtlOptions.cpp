@@ -29,9 +29,9 @@ constexpr CommandSpec kCommands[] = {
 
 const CommandSpec* FindCommand(const QString& name)
 {
-    for (const CommandSpec& spec : kCommands) {
-        if (name == QLatin1String(spec.Name))
-            return &spec;
+    for (const CommandSpec& command : kCommands) {
+        if (name == QLatin1String(command.Name))
+            return &command;
     }
     return nullptr;
 }
@@ -131,12 +131,12 @@ std::optional<CtlFailure> ParseCtlOptions(const QStringList& arguments, CtlOptio
         return Usage(QStringLiteral("no command given"));
     options.Command = positional.first();
     options.Arguments = positional.mid(1);
-    const CommandSpec* spec = FindCommand(options.Command);
-    if (spec == nullptr)
+    const CommandSpec* command = FindCommand(options.Command);
+    if (command == nullptr)
         return Usage(QStringLiteral("unknown command \"") + options.Command + QLatin1Char('"'));
     const int count = int(options.Arguments.size());
-    if (count < spec->MinArguments || (spec->MaxArguments >= 0 && count > spec->MaxArguments))
-        return Usage(QStringLiteral("usage: pulsectl ") + QLatin1String(spec->Usage));
+    if (count < command->MinArguments || (command->MaxArguments >= 0 && count > command->MaxArguments))
+        return Usage(QStringLiteral("usage: pulsectl ") + QLatin1String(command->Usage));
 
     if (parser.isSet(port) && parser.isSet(device))
         return Usage(QStringLiteral("--port and --device name the same thing; give one of them"));
