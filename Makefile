@@ -1,9 +1,11 @@
 # Two commands do everything: `make run` and `make test` (see README.md).
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+FUZZ_DIR ?= build-fuzzers
+FUZZ_SECONDS ?= 300
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test setup build build-asan unit-asan clean package install
+.PHONY: run test setup build build-asan unit-asan clean package install fuzz build-fuzzers
 
 run: build
 	scripts/run $(BUILD_DIR)
@@ -11,6 +13,7 @@ run: build
 test: build build-asan
 	cd $(BUILD_DIR) && xvfb-run -a ctest --output-on-failure --timeout 300
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ctest --output-on-failure --timeout 600
+	$(MAKE) fuzz FUZZ_SECONDS=30
 	$(MAKE) package
 	packaging/check-package $(BUILD_DIR)
 
@@ -28,6 +31,17 @@ build-asan: setup
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DPULSEPANEL_SANITIZE=ON -DPULSEPANEL_UNIT_ONLY=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
+# The libFuzzer targets of fuzz/ (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
+# on the widget-free core, each for FUZZ_SECONDS, one after another; make test
+# runs each for 30 s so that a fault found once is found again.
+fuzz: build-fuzzers
+	scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+build-fuzzers:
+	scripts/setup fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPULSEPANEL_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
 # The Debian package pulsepanel_<version>_<arch>.deb in $(BUILD_DIR).
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
@@ -38,4 +52,4 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

@@ -467,8 +467,11 @@ void PlusSpinModel::WriteThousandSeparator(QChar NewValue)
         return;
     fThousandSep = NewValue;
     const char16_t U = NewValue.unicode();
-    const bool Reserved = U == u'+' || U == u'-' || U == u'.' || (U >= u'0' && U <= u'9') || (U >= u'A' && U <= u'Z') ||
-                          (U >= u'a' && U <= u'z');
+    // The placeholder '_' is reserved as well: as a separator it would be
+    // taken for a placeholder, turned into a '0' when a digit is typed, and
+    // "1_234.50" would become 70234.5 at a '7' on the thousands digit.
+    const bool Reserved = U == u'+' || U == u'-' || U == u'.' || U == u'_' || (U >= u'0' && U <= u'9') ||
+                          (U >= u'A' && U <= u'Z') || (U >= u'a' && U <= u'z');
     fInternalThousandSep = Reserved ? QChar(u' ') : NewValue;
     FormatValueText();
     UpdateDisplayFields();

@@ -345,7 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SeparatorCase{u'+', u' ', "1 234 567.50"}, SeparatorCase{u'-', u' ', "1 234 567.50"},
                       SeparatorCase{u'a', u' ', "1 234 567.50"}, SeparatorCase{u'Z', u' ', "1 234 567.50"},
                       SeparatorCase{u'\'', u'\'', "1'234'567.50"}, SeparatorCase{u',', u',', "1,234,567.50"},
-                      SeparatorCase{0, 0, "1234567.50"}));
+                      // the placeholder character cannot separate groups
+                      SeparatorCase{u'_', u' ', "1 234 567.50"}, SeparatorCase{0, 0, "1234567.50"}));
 
 TEST(PlusSpinModel, BaseIsClampedAndSelectsTheSamePositionInTheNewBase)
 {
@@ -402,6 +403,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TypingTest,
                                            TypingCase{-123.456, 2, u',', 10, 3, u"5", 5123.46, 2},
                                            TypingCase{-999.5, 2, u',', 10, 3, u"1", 1999.5, 2},
                                            TypingCase{-123456, 0, u',', 10, 6, u"7", 7123456, 5},
+                                           TypingCase{1234.5, 2, u'_', 10, 3, u"7", 7234.5, 2},
                                            TypingCase{255, 0, 0, 16, 1, u"a", 175, 0},
                                            TypingCase{0, 9, u',', 10, -8, u"12", 1.2e-8, -9}));
 
