@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 #include "ui/TMessageForm.h"
 #include "ui/TPlusSpinEdit.h"
 #include "ui/TahomaFont.h"
+#include "ui/TimingDiagram.h"
 
 namespace {
 
@@ -143,6 +145,11 @@ void TMainForm::BuildMainMenu()
     item1(tools, "CaptureScreenShot1", "Capture Screen Shot", &TMainForm::CaptureScreenShot1Click);
     EnableLoggingMenu = item1(tools, "EnableLoggingMenu", "Logging Enabled", &TMainForm::EnableLoggingMenuClick);
     EnableLoggingMenu->setCheckable(true);
+    // Our own window, after the designed entries.
+    QAction* timing = tools->addAction(QStringLiteral("Timing Diagram"));
+    timing->setObjectName(QStringLiteral("TimingDiagram1"));
+    timing->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(timing, &QAction::triggered, this, [this] { TTimingDiagram::ShowFor(*this); });
 
     QMenu* help = menu(MainMenu1, "Help1", "Help");
     item1(help, "WebSite1", "Web Site", &TMainForm::WebSite1Click);

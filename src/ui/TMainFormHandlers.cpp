@@ -144,4 +144,6 @@ void TMainForm::ApplyHandlerResult(int Channel, const HandlerResult& Result, TPl
             break;
         }
     }
+    if (Link != nullptr)
+        emit Link->SettingsChanged();
 }

@@ -123,6 +123,11 @@ public:
     void ShowRunning(bool running) override;
     void SetShotCountText(const QString& text) override;
 
+signals:
+    // The cached settings may have changed: a setting handler ran, or a
+    // reading ended. Raised often; a listener that draws coalesces.
+    void SettingsChanged();
+
 private:
     TMainForm& fForm;
 };

@@ -84,6 +84,8 @@ void TMainFormLink::StopStatusTimer()
 void TMainFormLink::StartStatusTimer()
 {
     Poll.Start();
+    // The status timer restarts after every reading: the cache is complete again.
+    emit SettingsChanged();
 }
 
 void TMainFormLink::StopTaskTimer()
