@@ -28,6 +28,9 @@ public:
 
     // A plain message box with an OK button.
     virtual void ShowMessage(const QString& text) = 0;
+    // The same box centred on the screen instead of over the active window
+    // (the About box).
+    virtual void ShowScreenCentredMessage(const QString& text) { ShowMessage(text); }
     // A message box of the given kind with the given buttons, shown in the
     // order given; the answer is one of them. Closing the box (Escape, the
     // window's close button) answers EscapeAnswer(buttons).

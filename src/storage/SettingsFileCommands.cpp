@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 SettingsFileCommands::SettingsFileCommands(Communication& comm, TLKComPort& port, platform::Dialogs& dialogs,
                                            SettingsFileHost& host)
@@ -26,6 +27,7 @@ void SettingsFileCommands::ShowError(const QString& text)
 
 void SettingsFileCommands::SaveToFile()
 {
+    const QScopedValueRollback running(fRunning, true);
     // A saved file never holds older values than the generator's.
     fHost.Initialize();
     if (Ending())
@@ -48,6 +50,7 @@ void SettingsFileCommands::SaveToFile()
 
 void SettingsFileCommands::RestoreFromFile()
 {
+    const QScopedValueRollback running(fRunning, true);
     QString name = fDialogs.OpenFileName(QString(), QString());
     if (name.isEmpty())
         return;
@@ -61,6 +64,7 @@ void SettingsFileCommands::RestoreFromFile()
 
 void SettingsFileCommands::RestoreFile(const QString& path)
 {
+    const QScopedValueRollback running(fRunning, true);
     QStringList& snapshot = fHost.Snapshot();
     snapshot.clear();
     QStringList lines;

@@ -37,6 +37,9 @@ public:
     void RestoreFromFile();
     // The replay of one file, as chosen in the open dialog.
     void RestoreFile(const QString& path);
+    // A save or restore is under way (its dialogs, its reading or its replay,
+    // which let window events run); another one must wait for its end.
+    bool Running() const { return fRunning; }
 
     static QString SaveCaption() { return QStringLiteral("Save system parameters"); }
     static QString SaveFilter() { return QStringLiteral("Text file|*.txt"); }
@@ -51,4 +54,5 @@ private:
     TLKComPort& fPort;
     platform::Dialogs& fDialogs;
     SettingsFileHost& fHost;
+    bool fRunning = false;
 };

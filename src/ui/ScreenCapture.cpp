@@ -3,10 +3,11 @@
 #include "platform/Dialogs.h"
 #include "ui/JpegWriter.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 QRect ScreenCapture::OuterRect(const QWidget& Window)
@@ -56,4 +57,24 @@ void ScreenCapture::CaptureScreenShot(const QWidget& Window, platform::Dialogs& 
     QString error;
     if (!Save(Window, FileName(), &error))
         Dialogs.MessageDlg(error, platform::DialogKind::Error, {platform::DialogButton::Ok});
+}
+
+void ScreenCapture::CaptureWhenUncovered(QWidget& Window, platform::Dialogs& Dialogs)
+{
+    // The menu hides itself before its item triggers, but the screen still
+    // shows it: the window system takes it away and the window repaints the
+    // uncovered part only after the handler has returned to the event loop.
+    // A copy of the screen taken at once would show the menu.
+    QTimer::singleShot(kSettleMs, &Window, [&Window, &Dialogs] {
+        if (QApplication::activePopupWidget() != nullptr) {
+            CaptureWhenUncovered(Window, Dialogs);
+            return;
+        }
+        // The hiding reaches the window system, the window paints what was
+        // covered at once, and that painting is on the screen before the copy.
+        QGuiApplication::sync();
+        Window.repaint();
+        QGuiApplication::sync();
+        CaptureScreenShot(Window, Dialogs);
+    });
 }

@@ -26,4 +26,11 @@ public:
     // The menu command: FileName() in the current folder, replacing an older
     // capture; a failure is shown in an error box.
     static void CaptureScreenShot(const QWidget& Window, platform::Dialogs& Dialogs);
+    // The same once the menu that chose it has gone from the screen and the
+    // window has repainted what the menu covered: returns at once, captures
+    // from the event loop.
+    static void CaptureWhenUncovered(QWidget& Window, platform::Dialogs& Dialogs);
+
+    // How long the window system gets to take the menu away.
+    static constexpr int kSettleMs = 50;
 };

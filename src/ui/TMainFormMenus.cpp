@@ -13,8 +13,36 @@
 #include "ui/TMessageForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QTimer>
+
+namespace {
+
+// How soon a settings-file command that found the panel busy looks again.
+constexpr int kBusyRetryMs = 20;
+
+// A save or restore needs the generator to itself: a save during a reading
+// would write the half-built snapshot, and a restore would have every line
+// dropped while commands are disabled. Chosen inside an exchange (every reply's
+// wait lets the menu work), its own reading or replay would find the port
+// taken. And while a box is open, its answer comes first.
+bool BusyForFileCommands(TMainFormLink& link)
+{
+    return link.Flags.CommandsDisabled || link.Flags.PumpBusy || link.Flags.StatusPollBusy || link.ComPort.InUse() ||
+           link.FileCommands.Running() || QApplication::activeModalWidget() != nullptr;
+}
+
+// Runs the handler again once the current work has let the event loop go:
+// the menu handler returns at once, so no event loop is nested inside the
+// reading it waits for, and the handler decides afresh each time.
+void RetryWhenFree(TMainForm* form, void (TMainForm::*handler)())
+{
+    QTimer::singleShot(kBusyRetryMs, form, [form, handler] { (form->*handler)(); });
+}
+
+} // namespace
 
 void TMainForm::Exit1Click()
 {
@@ -161,16 +189,29 @@ void TMainForm::Restore12Click()
     RestoreFromBin(12);
 }
 
+// Chosen while the panel is busy, the save waits until it is free and then
+// reads the generator itself, so a file always holds one whole reading.
 void TMainForm::SaveToFile1Click()
 {
-    if (Link != nullptr)
-        Link->FileCommands.SaveToFile();
+    if (Link == nullptr || Link->ComPort.IsShutDown())
+        return;
+    if (BusyForFileCommands(*Link)) {
+        RetryWhenFree(this, &TMainForm::SaveToFile1Click);
+        return;
+    }
+    Link->FileCommands.SaveToFile();
 }
 
+// Likewise the restore: every line of the file reaches the generator.
 void TMainForm::RestoreSettingsFromFile1Click()
 {
-    if (Link != nullptr)
-        Link->FileCommands.RestoreFromFile();
+    if (Link == nullptr || Link->ComPort.IsShutDown())
+        return;
+    if (BusyForFileCommands(*Link)) {
+        RetryWhenFree(this, &TMainForm::RestoreSettingsFromFile1Click);
+        return;
+    }
+    Link->FileCommands.RestoreFromFile();
 }
 
 void TMainForm::Up1Click()
@@ -182,7 +223,7 @@ void TMainForm::Up1Click()
 void TMainForm::CaptureScreenShot1Click()
 {
     if (Link != nullptr)
-        ScreenCapture::CaptureScreenShot(*this, Link->Dialogs);
+        ScreenCapture::CaptureWhenUncovered(*this, Link->Dialogs);
 }
 
 void TMainForm::EnableLoggingMenuClick()
@@ -202,7 +243,7 @@ void TMainForm::WebSite1Click()
 void TMainForm::About1Click()
 {
     if (Link != nullptr)
-        Link->Dialogs.ShowMessage(AboutText(Link->Info, platform::ApplicationVersion()));
+        Link->Dialogs.ShowScreenCentredMessage(AboutText(Link->Info, platform::ApplicationVersion()));
 }
 
 void TMainForm::SaveToBin(int Bin)

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 namespace platform {
 
@@ -106,17 +107,57 @@ static QString QtFilterOf(const QString& filter)
     return entries.join(QStringLiteral(";;"));
 }
 
+// The open dialog also takes a typed name that names no file: a name typed
+// without its extension is resolved by the caller (the settings file adds
+// ".txt"), and a name that is no file at all gets the caller's error, which
+// names it. A dialog that insisted on an existing file would refuse both.
 QString GuiDialogs::OpenFileName(const QString& caption, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QDir::currentPath(),
-                                        QtFilterOf(filter));
+    QFileDialog dialog(QApplication::activeWindow(), caption, QDir::currentPath(), QtFilterOf(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.constFirst();
 }
 
 // The settings file is replaced without a question, as the operator chose its name.
 QString GuiDialogs::SaveFileName(const QString& caption, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QDir::currentPath(),
-                                        QtFilterOf(filter), nullptr, QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QDir::currentPath(), QtFilterOf(filter),
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+namespace {
+
+// A plain message box that stands in the middle of its screen. The box gets
+// its final size while it is being shown, so it is placed then, before it
+// appears.
+class TScreenCentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        const QScreen* screen = owner != nullptr ? owner->screen() : this->screen();
+        if (screen == nullptr)
+            return;
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+};
+
+} // namespace
+
+void GuiDialogs::ShowScreenCentredMessage(const QString& text)
+{
+    TScreenCentredBox box(QMessageBox::NoIcon, Title(), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
 }
 
 } // namespace platform

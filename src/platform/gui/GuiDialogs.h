@@ -15,6 +15,7 @@ public:
     static constexpr int kTypeAheadGuardMs = 750;
 
     void ShowMessage(const QString& text) override;
+    void ShowScreenCentredMessage(const QString& text) override;
     DialogButton MessageDlg(const QString& text, DialogKind kind, const QList<DialogButton>& buttons) override;
     int PickPort(const QStringList& entries, int selected) override;
     QString OpenFileName(const QString& caption, const QString& filter) override;
