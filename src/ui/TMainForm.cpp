@@ -8,8 +8,10 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 
 #include <stdexcept>
@@ -115,45 +117,75 @@ void TMainForm::BuildMainMenu()
         return item(Menu, QString::fromLatin1(Name), QString::fromLatin1(Caption), Handler);
     };
 
-    QMenu* file = menu(MainMenu1, "File1", "File");
-    item1(file, "Exit1", "Exit", &TMainForm::Exit1Click);
-    item1(file, "R1", "Restart App", &TMainForm::R1Click);
+    // The captions carry their menu letters ("&File" is File with Alt+F); the
+    // words are the designed ones.
+    QMenu* file = menu(MainMenu1, "File1", "&File");
+    item1(file, "Exit1", "E&xit", &TMainForm::Exit1Click);
+    item1(file, "R1", "&Restart App", &TMainForm::R1Click);
 
-    QMenu* storage = menu(MainMenu1, "Storage1", "Storage");
-    QMenu* saveToBin = menu(storage, "SaveToBin1", "Save To Bin");
+    // Bins 1 to 9 by their digit; 10 to 12 by their last digit, shared with
+    // 0 to 2 (pressing it again moves on to the next entry with that letter).
+    const auto binCaption = [](int bin) {
+        const QString digits = QString::number(bin);
+        return digits.left(digits.size() - 1) + QLatin1Char('&') + digits.right(1);
+    };
+    QMenu* storage = menu(MainMenu1, "Storage1", "&Storage");
+    QMenu* saveToBin = menu(storage, "SaveToBin1", "Save To &Bin");
     const std::array<void (TMainForm::*)(), 12> saveHandlers = {
         &TMainForm::Save1Click, &TMainForm::Save2Click,  &TMainForm::Save3Click,  &TMainForm::Save4Click,
         &TMainForm::Save5Click, &TMainForm::Save6Click,  &TMainForm::Save7Click,  &TMainForm::Save8Click,
         &TMainForm::Save9Click, &TMainForm::Save10Click, &TMainForm::Save11Click, &TMainForm::Save12Click};
     for (int bin = 1; bin <= 12; ++bin)
-        item(saveToBin, QStringLiteral("Save%1").arg(bin), QString::number(bin),
+        item(saveToBin, QStringLiteral("Save%1").arg(bin), binCaption(bin),
              saveHandlers[static_cast<std::size_t>(bin - 1)]);
-    QMenu* restoreFromBin = menu(storage, "RestoreFromBin1", "Restore From Bin");
-    item1(restoreFromBin, "Default01", "Default 0", &TMainForm::Default01Click);
+    QMenu* restoreFromBin = menu(storage, "RestoreFromBin1", "&Restore From Bin");
+    item1(restoreFromBin, "Default01", "&Default 0", &TMainForm::Default01Click);
     const std::array<void (TMainForm::*)(), 12> restoreHandlers = {
         &TMainForm::Restore1Click, &TMainForm::Restore2Click,  &TMainForm::Restore3Click,  &TMainForm::Restore4Click,
         &TMainForm::Restore5Click, &TMainForm::Restore6Click,  &TMainForm::Restore7Click,  &TMainForm::Restore8Click,
         &TMainForm::Restore9Click, &TMainForm::Restore10Click, &TMainForm::Restore11Click, &TMainForm::Restore12Click};
     for (int bin = 1; bin <= 12; ++bin)
-        item(restoreFromBin, QStringLiteral("Restore%1").arg(bin), QString::number(bin),
+        item(restoreFromBin, QStringLiteral("Restore%1").arg(bin), binCaption(bin),
              restoreHandlers[static_cast<std::size_t>(bin - 1)]);
-    item1(storage, "SaveToFile1", "Save Settings To File", &TMainForm::SaveToFile1Click);
-    item1(storage, "RestoreSettingsFromFile1", "Restore Settings From File", &TMainForm::RestoreSettingsFromFile1Click);
+    item1(storage, "SaveToFile1", "&Save Settings To File", &TMainForm::SaveToFile1Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    item1(storage, "RestoreSettingsFromFile1", "Restore Settings From &File", &TMainForm::RestoreSettingsFromFile1Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
 
-    QMenu* tools = menu(MainMenu1, "ools1", "Tools");
-    item1(tools, "Up1", "Refresh", &TMainForm::Up1Click);
-    item1(tools, "CaptureScreenShot1", "Capture Screen Shot", &TMainForm::CaptureScreenShot1Click);
-    EnableLoggingMenu = item1(tools, "EnableLoggingMenu", "Logging Enabled", &TMainForm::EnableLoggingMenuClick);
+    QMenu* tools = menu(MainMenu1, "ools1", "&Tools");
+    item1(tools, "Up1", "&Refresh", &TMainForm::Up1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    item1(tools, "CaptureScreenShot1", "&Capture Screen Shot", &TMainForm::CaptureScreenShot1Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EnableLoggingMenu = item1(tools, "EnableLoggingMenu", "&Logging Enabled", &TMainForm::EnableLoggingMenuClick);
     EnableLoggingMenu->setCheckable(true);
+    // Our own entries, so that the Run/Stop button and the terminal's line
+    // have their keys listed where the operator looks for keys. Run/Stop goes
+    // through the button: a disabled button is not worked by its key either.
+    QAction* runStop = tools->addAction(QStringLiteral("Run/&Stop"));
+    runStop->setObjectName(QStringLiteral("RunStop1"));
+    runStop->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(runStop, &QAction::triggered, this, [this] {
+        if (RunStopbtn != nullptr)
+            RunStopbtn->click();
+    });
+    QAction* terminal = tools->addAction(QStringLiteral("Command &Terminal"));
+    terminal->setObjectName(QStringLiteral("CommandTerminal1"));
+    terminal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(terminal, &QAction::triggered, this, [this] {
+        if (SendEdit == nullptr)
+            return;
+        SendEdit->setFocus(Qt::ShortcutFocusReason);
+        SendEdit->lineEdit()->selectAll();
+    });
     // Our own window, after the designed entries.
     QAction* timing = tools->addAction(QStringLiteral("Timing Diagram"));
     timing->setObjectName(QStringLiteral("TimingDiagram1"));
     timing->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(timing, &QAction::triggered, this, [this] { TTimingDiagram::ShowFor(*this); });
 
-    QMenu* help = menu(MainMenu1, "Help1", "Help");
-    item1(help, "WebSite1", "Web Site", &TMainForm::WebSite1Click);
-    item1(help, "About1", "About", &TMainForm::About1Click);
+    QMenu* help = menu(MainMenu1, "Help1", "&Help");
+    item1(help, "WebSite1", "&Web Site", &TMainForm::WebSite1Click);
+    item1(help, "About1", "&About", &TMainForm::About1Click);
 }
 
 void TMainForm::CentreOnScreen()

@@ -11,8 +11,10 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 
 #include "ui/ChannelPageTable.h"
 #include "ui/CommandTerminal.h"
@@ -159,6 +161,39 @@ QWidget* AddPage(QTabWidget* Pages, const char* Name, const char* Caption)
     return page;
 }
 
+// The next page of a page control that the operator can open (shown and
+// enabled), in direction Step, round the end; the current page when there is
+// none.
+void StepPage(QTabWidget* Pages, int Step)
+{
+    const int count = Pages->count();
+    int index = Pages->currentIndex();
+    for (int pass = 0; pass < count; ++pass) {
+        index = (index + Step + count) % count;
+        if (Pages->isTabEnabled(index) && Pages->isTabVisible(index)) {
+            Pages->setCurrentIndex(index);
+            return;
+        }
+    }
+}
+
+// Ctrl+Tab and Ctrl+PgDn open the next page, Ctrl+Shift+Tab and Ctrl+PgUp the
+// previous one, while the focus is on the page control or a control of its
+// pages, as in other Qt programs. A focused control of the old page hands the
+// focus to the new page.
+void BindPageKeys(QTabWidget* Pages)
+{
+    const auto bind = [Pages](const QKeySequence& Keys, int Step) {
+        auto* shortcut = new QShortcut(Keys, Pages);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, Pages, [Pages, Step] { StepPage(Pages, Step); });
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
+}
+
 } // namespace
 
 void TMainForm::BuildWindow()
@@ -176,6 +211,43 @@ void TMainForm::BuildWindow()
     BuildSystemInfo(client);
     BuildMainMenu();
     GiveContainerFonts(this);
+
+    // Tab walks the window in reading order: the Run/Stop button, then each
+    // page control's tabs and the controls of its pages, column by column
+    // from the left and down each column, then the terminal. Controls of the
+    // pages not shown are passed over.
+    QList<QWidget*> order{RunStopbtn,           SystemPageControl->tabBar(),
+                          SystemModeSel,        PeriodAdj,
+                          SysBurstAdj,          AutoStartEnbl,
+                          SysDutyOnAdj,         SysDutyOffAdj,
+                          TrigModeSel,          TriggerEdgeSel,
+                          TrigThresholdAdj,     GateModeSel,
+                          GateLogicSel,         GateThresholdAdj,
+                          ShotCountEnbl,        ClearShotCount,
+                          ExternalInputClkSel,  ExternalInputClkOptionSel,
+                          InputClockRateAdj,    InputClockLevelAdj,
+                          ExternalOutputClkSel, ChPageControl->tabBar()};
+    for (int channel = 1; channel <= ChannelPageTable::ChannelCount; ++channel) {
+        const QString digit = QString::number(channel);
+        for (const TChannelRow& row : ChannelPageTable::Rows()) {
+            if (auto* control = findChild<QWidget*>(QString::fromLatin1(row.ControlStem) + digit))
+                order.append(control);
+        }
+    }
+    order << SendEdit << SendBtn << ResponseList;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    // The tabs are the page control's stop. The control itself, which hands
+    // its focus on to them, would be a second stop where creation put it,
+    // leading back to the tabs and cutting the circle short before the
+    // Run/Stop button.
+    for (QTabWidget* pages : {SystemPageControl, ChPageControl}) {
+        pages->setFocusProxy(nullptr);
+        pages->setFocusPolicy(Qt::NoFocus);
+    }
+
+    BindPageKeys(SystemPageControl);
+    BindPageKeys(ChPageControl);
 }
 
 void TMainForm::BuildBannerStrip(QWidget* Client)

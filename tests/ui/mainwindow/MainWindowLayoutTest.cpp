@@ -60,6 +60,17 @@ QStringList Items(const QWidget* W)
     return items;
 }
 
+// A menu caption as the operator reads it: "&File" is shown as File, with the
+// F underlined; "&&" would be a literal "&".
+QString WithoutMenuLetter(QString Text)
+{
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text.at(i) == QLatin1Char('&'))
+            Text.remove(i, 1);
+    }
+    return Text;
+}
+
 } // namespace
 
 class MainWindowLayoutTest : public QObject {
@@ -624,7 +635,7 @@ private slots:
     void menu_data()
     {
         QTest::addColumn<QString>("menu");
-        QTest::addColumn<QStringList>("entries"); // name=caption, ">" marks a submenu
+        QTest::addColumn<QStringList>("entries"); // name=caption (without its menu letter), ">" marks a submenu
         QTest::newRow("MainMenu1") << "MainMenu1"
                                    << QStringList{">File1=File", ">Storage1=Storage", ">ools1=Tools", ">Help1=Help"};
         QTest::newRow("File1") << "File1" << QStringList{"Exit1=Exit", "R1=Restart App"};
@@ -642,7 +653,10 @@ private slots:
         QTest::newRow("RestoreFromBin1") << "RestoreFromBin1" << restore;
         QTest::newRow("ools1") << "ools1"
                                << QStringList{"Up1=Refresh", "CaptureScreenShot1=Capture Screen Shot",
-                                              "EnableLoggingMenu=Logging Enabled"};
+                                              "EnableLoggingMenu=Logging Enabled",
+                                              // our own entries after the designed ones
+                                              "RunStop1=Run/Stop", "CommandTerminal1=Command Terminal",
+                                              "TimingDiagram1=Timing Diagram"};
         QTest::newRow("Help1") << "Help1" << QStringList{"WebSite1=Web Site", "About1=About"};
     }
 
@@ -655,9 +669,9 @@ private slots:
         QStringList actual;
         for (QAction* action : owner->actions()) {
             if (QMenu* sub = action->menu())
-                actual << ">" + sub->objectName() + "=" + sub->title();
+                actual << ">" + sub->objectName() + "=" + WithoutMenuLetter(sub->title());
             else
-                actual << action->objectName() + "=" + action->text();
+                actual << action->objectName() + "=" + WithoutMenuLetter(action->text());
         }
         QCOMPARE(actual, entries);
         QCOMPARE(fForm->menuBar(), Find<QMenuBar>("MainMenu1"));
