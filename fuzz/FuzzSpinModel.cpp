@@ -140,7 +140,10 @@ void CheckInvariants(const PlusSpinModel& m)
     FUZZ_CHECK(std::isfinite(m.Increment()) && m.Increment() >= 0, note);
     if (std::isfinite(m.MinValue()) && std::isfinite(m.MaxValue()))
         FUZZ_CHECK(m.ClampValue(m.Value()) == m.Value(), note + " outside its bounds");
-    FUZZ_CHECK(m.Text().size() <= 1000, note + " text too long");
+    // The longest text: a double's 1024 integer digits in base 2 with their
+    // separators, 18 decimals, the sign and the placeholders up to the
+    // highest position.
+    FUZZ_CHECK(m.Text().size() <= 1400, note + " text too long");
 
     // The text is the formatted value with placeholders and separators in front.
     const QString formatted = m.TextFor(m.Value());
