@@ -102,3 +102,17 @@ QString TTimelineAxis::Format(double seconds)
     const int digitsBefore = std::max(1, int(std::floor(std::log10(std::fabs(value)))) + 1);
     return Number(value, 15 - digitsBefore, true) + QLatin1Char(' ') + unit.Name;
 }
+
+QString TTimelineAxis::FormatTo(double seconds, double resolution)
+{
+    if (!std::isfinite(seconds))
+        return QStringLiteral("?");
+    if (!(resolution > 0) || !std::isfinite(resolution))
+        return Format(seconds);
+    // A value within the resolution of zero is zero.
+    if (std::fabs(seconds) < resolution / 2)
+        return QStringLiteral("0 ") + UnitFor(resolution).Name;
+    const Unit unit = UnitFor(seconds);
+    const int decimals = int(std::ceil(-std::log10(resolution / unit.Scale) - 1e-9));
+    return Number(seconds / unit.Scale, std::clamp(decimals, 0, 12), true) + QLatin1Char(' ') + unit.Name;
+}

@@ -27,4 +27,7 @@ public:
     // A value for reading: its own unit, up to fifteen significant digits, no
     // trailing zeros ("1.25 µs", "100 ns", "0 s").
     static QString Format(double seconds);
+    // A value read off the axis, to the resolution it is known to ("3.673 µs"
+    // for a pixel of 1 ns): no digits below the resolution, no trailing zeros.
+    static QString FormatTo(double seconds, double resolution);
 };

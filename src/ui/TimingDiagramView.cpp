@@ -234,6 +234,11 @@ int TTimingView::PlotWidth() const
     return std::max(40, width() - kRightMargin - kLabelWidth);
 }
 
+double TTimingView::PixelTime() const
+{
+    return (fT1 - fT0) / PlotWidth();
+}
+
 double TTimingView::TimeAt(int x) const
 {
     return fT0 + double(x - kLabelWidth) / PlotWidth() * (fT1 - fT0);
@@ -453,11 +458,13 @@ void TTimingView::PaintInto(QPainter& painter, const QSize& size, bool cursor) c
         const int lowY = int(low);
         int shadedTo = std::numeric_limits<int>::min();
         for (const TimelineInterval& pulse : row.Active) {
-            const int x0 = std::max(int(std::lround(xOf(pulse.Start))), shadedTo);
-            const int x1 = std::max(int(std::lround(xOf(pulse.End))), x0 + 1);
-            if (x1 > x0)
-                painter.fillRect(QRect(x0, highY, x1 - x0, lowY - highY), shade);
-            shadedTo = std::max(shadedTo, x1);
+            // At least a pixel per pulse; pulses sharing pixels shade them once.
+            const int start = int(std::lround(xOf(pulse.Start)));
+            const int end = std::max(int(std::lround(xOf(pulse.End))), start + 1);
+            const int from = std::max(start, shadedTo);
+            if (end > from)
+                painter.fillRect(QRect(from, highY, end - from, lowY - highY), shade);
+            shadedTo = std::max(shadedTo, end);
         }
         // The trace: a whole-pixel polyline that keeps at most three points per
         // pixel column, however many edges fall into it.
@@ -493,7 +500,7 @@ void TTimingView::PaintInto(QPainter& painter, const QSize& size, bool cursor) c
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(QPen(kCursor, 1, Qt::DashLine));
         painter.drawLine(fCursorX, kAxisHeight, fCursorX, layout.Bottom);
-        const QString time = TTimelineAxis::Format(TimeAt(fCursorX));
+        const QString time = TTimelineAxis::FormatTo(TimeAt(fCursorX), PixelTime());
         painter.setFont(fFonts[std::size_t(TextStyle::SmallBold)]);
         const int textWidth = painter.fontMetrics().horizontalAdvance(time) + 12;
         const QRect box(std::clamp(fCursorX - textWidth / 2, layout.PlotLeft, layout.PlotRight - textWidth), 6,
@@ -597,7 +604,8 @@ void TTimingView::UpdateCursor(int x, int y)
         return;
     }
     const double t = TimeAt(x);
-    QString text = QStringLiteral("t = ") + TTimelineAxis::Format(t);
+    const double pixel = PixelTime();
+    QString text = QStringLiteral("t = ") + TTimelineAxis::FormatTo(t, pixel);
     if (fCursorRow >= 0 && fCursorRow < rows.size()) {
         const TimelineRow& row = *rows[fCursorRow];
         text += QStringLiteral("   \u2502   ") + row.Name + QStringLiteral(": ");
@@ -605,7 +613,7 @@ void TTimingView::UpdateCursor(int x, int y)
             const TimelineEdge& edge = row.Edges[std::size_t(index)];
             return (edge.Rising ? QStringLiteral("\u2191 ") : QStringLiteral("\u2193 ")) +
                    TTimelineAxis::Format(edge.Time) + QStringLiteral(" (") +
-                   (edge.Time >= t ? QStringLiteral("+") : QString()) + TTimelineAxis::Format(edge.Time - t) +
+                   (edge.Time >= t ? QStringLiteral("+") : QString()) + TTimelineAxis::FormatTo(edge.Time - t, pixel) +
                    QStringLiteral(")");
         };
         const int before = row.EdgeBefore(t);

@@ -75,6 +75,8 @@ private:
     void UpdateCursor(int x, int y);
     void SetCursorText(const QString& text);
     double TimeAt(int x) const;
+    // The time one pixel of the plot spans.
+    double PixelTime() const;
     int PlotWidth() const;
     QString ModeText(const TimelineRow& row) const;
     QStringList LabelLines(const TimelineRow& row) const;

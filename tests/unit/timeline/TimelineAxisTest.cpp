@@ -89,4 +89,23 @@ TEST(TimelineAxis, FormatShowsAValueInItsOwnUnitWithoutTrailingZeros)
         EXPECT_EQ(S(TTimelineAxis::Format(seconds)), text) << seconds;
 }
 
+TEST(TimelineAxis, FormatToStopsAtTheResolution)
+{
+    const std::vector<std::tuple<double, double, const char*>> rows = {
+        // value, resolution, text
+        {3.67274262734584e-6, 1e-9, "3.673 \xC2\xB5s"},
+        {3.67274262734584e-6, 1e-8, "3.67 \xC2\xB5s"},
+        {-252.295789035795, 2.0, "-252 s"},
+        {-252.295789035795, 0.01, "-252.3 s"},
+        {2.5e-6, 1e-9, "2.5 \xC2\xB5s"},
+        {4e-10, 1e-9, "0 ns"},
+        {1.2346e-9, 1e-12, "1.235 ns"},
+        {1.5, 0, "1.5 s"},
+        {1.5, NAN, "1.5 s"},
+        {NAN, 1e-9, "?"},
+    };
+    for (const auto& [value, resolution, text] : rows)
+        EXPECT_EQ(S(TTimelineAxis::FormatTo(value, resolution)), text) << value << " / " << resolution;
+}
+
 } // namespace
