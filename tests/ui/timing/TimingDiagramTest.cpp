@@ -105,6 +105,14 @@ private slots:
         QCOMPARE(OpenFromMenu(rig.Form), diagram);
         QVERIFY(diagram->isVisible());
         QCOMPARE(rig.Form.findChildren<TTimingDiagram*>().size(), 1);
+        // Ctrl+T in the main window does the same.
+        diagram->close();
+        rig.Form.show();
+        rig.Form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.Form));
+        QTest::keyClick(&rig.Form, Qt::Key_T, Qt::ControlModifier);
+        QTRY_VERIFY(diagram->isVisible());
+        QCOMPARE(rig.Form.findChildren<TTimingDiagram*>().size(), 1);
     }
 
     void RowsFollowTheUnitAfterAReading_data()
