@@ -5,8 +5,6 @@
 #include "CtlConsole.h"
 #include "CtlOptions.h"
 
-#include "platform/Version.h"
-
 #include <QCoreApplication>
 #include <QLocale>
 
@@ -14,7 +12,9 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pulsectl"));
-    QCoreApplication::setApplicationVersion(platform::ApplicationVersion());
+    // The release version, as pulsepanel and pulsegen-sim print it (the four-part
+    // file version is the About box's).
+    QCoreApplication::setApplicationVersion(QStringLiteral(PULSEPANEL_RELEASE));
     // The panel's one number format for every conversion between numbers and text.
     QLocale::setDefault(QLocale::c());
 

@@ -6,7 +6,6 @@
 
 #include "link/CommLog.h"
 #include "link/CommLogFile.h"
-#include "platform/Version.h"
 #include "settings/ReadingPlan.h"
 
 #include <QDir>
@@ -55,7 +54,7 @@ TEST(CtlProgram, HelpNamesEveryCommandAndExitCodeAndVersionIsTheProjects)
 
     const CtlResult version = RunCtl({QStringLiteral("--version")}, QString());
     EXPECT_EQ(version.Code, 0);
-    EXPECT_EQ(version.Out, QStringLiteral("pulsectl ") + platform::ApplicationVersion() + QLatin1Char('\n'));
+    EXPECT_EQ(version.Out, QStringLiteral("pulsectl " PULSEPANEL_RELEASE "\n"));
 }
 
 TEST(CtlProgram, LogIsThePanelsCommunicationLogFile)
