@@ -30,7 +30,7 @@ constexpr double kUpdateLimitMs = 5.0;
 constexpr double kReadingLimitRatio = 1.01;
 constexpr int kBatches = 7;
 constexpr int kUpdatesPerBatch = 60;
-constexpr int kReadingPairs = 3;
+constexpr int kReadingPairs = 5;
 
 class PaintCounter : public QObject {
 public:
@@ -183,15 +183,21 @@ int main(int argc, char* argv[])
     double closedMs = 1e300;
     double openMs = 1e300;
     int openRefreshes = 0;
-    // Interleaved, the least of each: the machine's other load falls on both alike.
+    // Interleaved in alternating order, the least of each: the machine's other
+    // load and any drift fall on both alike.
     for (int pair = 0; pair < kReadingPairs; ++pair) {
-        diagram->hide();
-        closedMs = std::min(closedMs, ReadingMs(rig));
-        diagram->show();
-        QTest::qWait(100);
-        refreshed.clear();
-        openMs = std::min(openMs, ReadingMs(rig));
-        openRefreshes = std::max(openRefreshes, int(refreshed.size()));
+        for (const bool open : {pair % 2 == 0, pair % 2 != 0}) {
+            if (open) {
+                diagram->show();
+                QTest::qWait(100);
+                refreshed.clear();
+                openMs = std::min(openMs, ReadingMs(rig));
+                openRefreshes = std::max(openRefreshes, int(refreshed.size()));
+            } else {
+                diagram->hide();
+                closedMs = std::min(closedMs, ReadingMs(rig));
+            }
+        }
     }
     const double readingRatio = openMs / closedMs;
     std::printf("full reading of M428 with the diagram closed: %.1f ms; open: %.1f ms (%d redraws per reading): "
