@@ -227,7 +227,6 @@ CtlPortInfo CtlSession::PortInfo() const
 
 bool CtlSession::ReadState()
 {
-    fReplaying = false;
     fReadSteps.clear();
     fReadingNote.clear();
     TStateReader reader(Comm, Port, Info, Settings, ChannelState, Ranges);
@@ -263,23 +262,15 @@ void CtlSession::StepRead(const ReadStep& step, int channel, const QString&)
         fReadSteps.append({step, channel});
 }
 
-void CtlSession::ShowMessageWindow()
-{
-    // The replay starts: the snapshot holds the file's lines, and every one
-    // without "//" goes to the generator.
-    fReplayTotal = 0;
-    for (const QString& line : std::as_const(SettingsSnapshot)) {
-        if (!line.contains(QStringLiteral("//")))
-            ++fReplayTotal;
-    }
-    fReplaySent = 0;
-    fReplaying = true;
-}
-
 void CtlSession::CloseMessageWindow()
 {
-    fReplaying = false;
     fConsole.EndProgress();
+}
+
+void CtlSession::ReplayProgress(int line, int lines)
+{
+    fConsole.Progress(QStringLiteral("restore: line ") + QString::number(line) + QStringLiteral(" of ") +
+                      QString::number(lines));
 }
 
 void CtlSession::AppendLine(const QString& line, TerminalColour colour)
@@ -289,9 +280,4 @@ void CtlSession::AppendLine(const QString& line, TerminalColour colour)
     // The echo is "(hh:nn:ss.zzz) " and the line.
     const qsizetype start = line.indexOf(QStringLiteral(") "));
     SetActivity(QStringLiteral("at \"") + line.mid(start >= 0 ? start + 2 : 0) + QLatin1Char('"'));
-    if (fReplaying) {
-        ++fReplaySent;
-        fConsole.Progress(QStringLiteral("restore: line ") + QString::number(fReplaySent) + QStringLiteral(" of ") +
-                          QString::number(fReplayTotal));
-    }
 }

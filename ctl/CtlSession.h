@@ -95,10 +95,12 @@ public:
     // SettingsFileHost
     void Initialize() override;
     QStringList& Snapshot() override { return SettingsSnapshot; }
-    void ShowMessageWindow() override;
+    void ShowMessageWindow() override {}
     void CloseMessageWindow() override;
+    // The replay's progress line, "restore: line k of n".
+    void ReplayProgress(int line, int lines) override;
 
-    // TerminalEcho: nobody watches a terminal; sent lines drive the progress.
+    // TerminalEcho: nobody watches a terminal; sent lines name the activity.
     void AppendLine(const QString& line, TerminalColour colour) override;
     void Clear() override {}
 
@@ -116,9 +118,6 @@ private:
     bool fLost = false;
     bool fVanished = false;
     QString fActivity;
-    int fReplayTotal = 0;
-    int fReplaySent = 0;
-    bool fReplaying = false;
     QList<CtlReadStep> fReadSteps;
     QString fReadingNote;
 };

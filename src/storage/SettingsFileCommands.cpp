@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 SettingsFileCommands::SettingsFileCommands(Communication& comm, TLKComPort& port, platform::Dialogs& dialogs,
                                            SettingsFileHost& host)
     : fComm(comm), fPort(port), fDialogs(dialogs), fHost(host)
@@ -74,6 +76,10 @@ void SettingsFileCommands::RestoreFile(const QString& path)
         return;
     }
     snapshot = lines;
+    const auto isCommand = [](const QString& line) { return !line.contains(QStringLiteral("//")); };
+    const int commands = int(std::count_if(lines.cbegin(), lines.cend(), isCommand));
+    int sent = 0;
+    bool cancelled = false;
     if (lines.isEmpty()) {
         fDialogs.ShowMessage(QStringLiteral("Empty file."));
     } else {
@@ -85,18 +91,34 @@ void SettingsFileCommands::RestoreFile(const QString& path)
             platform::SleepMs(fComm.PauseMs());
             if (Ending())
                 return;
-            if (!line.contains(QStringLiteral("//")))
+            if (isCommand(line)) {
+                fHost.ReplayProgress(sent + 1, commands);
                 fComm.SendCommand(line.toLatin1());
+                ++sent;
+            }
             if (Ending())
                 return;
             QCoreApplication::processEvents();
             if (Ending())
                 return;
+            // A Cancel pressed while the line was on its way takes effect
+            // here, once its reply is in: the generator never sees half a
+            // line, and the read-back below shows what it has now.
+            if (fHost.ReplayCancelled()) {
+                cancelled = sent < commands;
+                break;
+            }
         }
     }
     fHost.Initialize();
     if (Ending())
         return;
     fHost.CloseMessageWindow();
-    fDialogs.ShowMessage(QStringLiteral("Settings loaded."));
+    fDialogs.ShowMessage(cancelled ? CancelledReport(sent, commands) : QStringLiteral("Settings loaded."));
+}
+
+QString SettingsFileCommands::CancelledReport(int sent, int lines)
+{
+    return QStringLiteral("Restore cancelled: ") + QString::number(sent) + QStringLiteral(" of ") +
+           QString::number(lines) + QStringLiteral(" lines were sent, then the generator was read back.");
 }

@@ -22,6 +22,16 @@ public:
     // The message window with "Loading. Please wait...".
     virtual void ShowMessageWindow() = 0;
     virtual void CloseMessageWindow() = 0;
+    // The replay is about to send command line `line` (from 1) of the file's
+    // `lines` command lines (the lines without "//").
+    virtual void ReplayProgress(int line, int lines)
+    {
+        Q_UNUSED(line);
+        Q_UNUSED(lines);
+    }
+    // Asked after every line of the replay: the operator wants it to stop.
+    // What has gone out stays; nothing more of the file is sent.
+    virtual bool ReplayCancelled() { return false; }
 };
 
 // The two settings-file commands of the Storage menu. Saving reads the
@@ -40,6 +50,10 @@ public:
     // A save or restore is under way (its dialogs, its reading or its replay,
     // which let window events run); another one must wait for its end.
     bool Running() const { return fRunning; }
+
+    // The report of a restore the operator stopped after `sent` of `lines`
+    // command lines.
+    static QString CancelledReport(int sent, int lines);
 
     static QString SaveCaption() { return QStringLiteral("Save system parameters"); }
     static QString SaveFilter() { return QStringLiteral("Text file|*.txt"); }

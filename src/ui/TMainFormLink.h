@@ -118,6 +118,8 @@ public:
     QStringList& Snapshot() override { return SettingsSnapshot; }
     void ShowMessageWindow() override;
     void CloseMessageWindow() override;
+    void ReplayProgress(int line, int lines) override;
+    bool ReplayCancelled() override;
     // StatusPollHost
     bool ShotCounterPageShown() const override;
     void ShowRunning(bool running) override;

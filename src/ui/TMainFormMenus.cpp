@@ -272,3 +272,15 @@ void TMainForm::CloseMessageWindow()
     if (MessageForm != nullptr)
         MessageForm->hide();
 }
+
+// The restore's "line k of n" and its Cancel live in the message window.
+void TMainFormLink::ReplayProgress(int line, int lines)
+{
+    if (fForm.MessageForm != nullptr)
+        fForm.MessageForm->ShowReplayProgress(line, lines);
+}
+
+bool TMainFormLink::ReplayCancelled()
+{
+    return fForm.MessageForm != nullptr && fForm.MessageForm->CancelRequested();
+}

@@ -11,6 +11,7 @@
 #include "ui/TCheckListBox.h"
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
+#include "ui/TMessageForm.h"
 #include "ui/TPlusSpinEdit.h"
 
 #include "model/Availability.h"
@@ -391,6 +392,11 @@ void TMainForm::Initialize()
     TStateReader reader(link.Comm, link.ComPort, link.Info, link.Settings, link.ChannelState, link.Ranges);
     TReadingView view(*this, link);
     reader.SetHost(&view);
+    // While the message window is shown it counts the queries.
+    reader.SetProgress([this](int done, int total) {
+        if (MessageForm != nullptr)
+            MessageForm->ShowReadingProgress(done, total);
+    });
     reader.Read();
     // A reading that did not complete leaves no snapshot: nothing may be
     // saved to a file as the generator's settings from it.

@@ -1,11 +1,28 @@
 #include "ui/TMessageForm.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 
 #include "ui/TahomaFont.h"
+
+namespace {
+
+// A disabled window would grey its texts; these stay black.
+void KeepBlackWhenDisabled(QWidget* Control)
+{
+    QPalette palette = Control->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, palette.color(QPalette::Active, QPalette::WindowText));
+    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    Control->setPalette(palette);
+}
+
+} // namespace
 
 TMessageForm::TMessageForm(QWidget* parent) : QWidget(parent, Qt::Dialog)
 {
@@ -21,21 +38,106 @@ TMessageForm::TMessageForm(QWidget* parent) : QWidget(parent, Qt::Dialog)
     MessageLabel->setGeometry(8, 12, 313, 35);
     MessageLabel->setFont(TahomaFont::At(29));
     MessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    KeepBlackWhenDisabled(MessageLabel);
 
-    // The window is disabled so it takes no input, but its message must stay
-    // black rather than greyed out like a disabled control.
-    QPalette palette = MessageLabel->palette();
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, palette.color(QPalette::Active, QPalette::WindowText));
-    MessageLabel->setPalette(palette);
+    // The progress strip, below the message's design area.
+    ProgressLabel = new QLabel(this);
+    ProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
+    ProgressLabel->setGeometry(8, 54, 230, 16);
+    KeepBlackWhenDisabled(ProgressLabel);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setTextVisible(false);
+    KeepBlackWhenDisabled(ProgressBar);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(246, 62, 72, 26);
+    CancelBtn->setFocusPolicy(Qt::TabFocus);
+    connect(CancelBtn, &QPushButton::clicked, this, &TMessageForm::Cancel);
+    HideProgress();
+
     setEnabled(false);
-
     CentreOnScreen();
+}
+
+void TMessageForm::ShowProgress(const QString& Text, int Done, int Total, bool Cancellable)
+{
+    ProgressLabel->setText(Text);
+    ProgressBar->setRange(0, qMax(Total, 1));
+    ProgressBar->setValue(qBound(0, Done, qMax(Total, 1)));
+    // Without Cancel the bar takes the whole width.
+    ProgressBar->setGeometry(8, 72, Cancellable ? 230 : 310, 14);
+    CancelBtn->setVisible(Cancellable);
+    CancelBtn->setEnabled(Cancellable && !fCancelRequested);
+    ProgressLabel->show();
+    ProgressBar->show();
+    if (height() != ProgressClientHeight) {
+        setFixedSize(ClientWidth, ProgressClientHeight);
+        CentreOnScreen();
+    }
+    // Only the Cancel button takes input.
+    setEnabled(Cancellable);
+    emit ProgressShown();
+}
+
+void TMessageForm::ShowReadingProgress(int Done, int Total)
+{
+    if (!isVisible())
+        return;
+    ShowProgress(QString::number(Done) + QStringLiteral(" of ") + QString::number(Total) + QStringLiteral(" queries"),
+                 Done, Total, false);
+}
+
+void TMessageForm::ShowReplayProgress(int Line, int Lines)
+{
+    ShowProgress(QStringLiteral("line ") + QString::number(Line) + QStringLiteral(" of ") + QString::number(Lines),
+                 Line, Lines, true);
+}
+
+void TMessageForm::HideProgress()
+{
+    ProgressLabel->hide();
+    ProgressBar->hide();
+    ProgressBar->reset();
+    CancelBtn->hide();
+    setEnabled(false);
+    if (height() != ClientHeight) {
+        setFixedSize(ClientWidth, ClientHeight);
+        CentreOnScreen();
+    }
+}
+
+void TMessageForm::Cancel()
+{
+    if (fCancelRequested)
+        return;
+    fCancelRequested = true;
+    ProgressLabel->setText(ProgressLabel->text() + QStringLiteral(": stopping"));
+    CancelBtn->setEnabled(false);
+    emit Cancelled();
 }
 
 void TMessageForm::showEvent(QShowEvent* Event)
 {
     CentreOnScreen();
     QWidget::showEvent(Event);
+}
+
+void TMessageForm::hideEvent(QHideEvent* Event)
+{
+    QWidget::hideEvent(Event);
+    fCancelRequested = false;
+    HideProgress();
+}
+
+// Escape is Cancel while the window offers it and has been activated.
+void TMessageForm::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_Escape && CancelBtn->isVisible() && CancelBtn->isEnabled()) {
+        CancelBtn->click();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
 }
 
 void TMessageForm::CentreOnScreen()

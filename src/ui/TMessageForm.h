@@ -2,26 +2,61 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
+class QProgressBar;
+class QPushButton;
 
 // The small "Loading. Please wait..." window shown, without blocking, while
 // the generator's state is read or a settings file is replayed. It takes no
 // input: it is disabled, and showing it does not take the focus from the
 // main window.
+//
+// Below the message it can show how far the work has come: a line of text
+// and a progress bar, and for work that may be stopped a Cancel button (the
+// window then takes clicks on that button). The strip goes when the window
+// is hidden.
 class TMessageForm : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int ClientWidth = 326;
     static constexpr int ClientHeight = 58;
+    // The client height with the progress strip below the message.
+    static constexpr int ProgressClientHeight = 96;
 
     explicit TMessageForm(QWidget* parent = nullptr);
 
+    // The strip with `Text` and `Done` of `Total` on the bar; with
+    // `Cancellable` the Cancel button as well.
+    void ShowProgress(const QString& Text, int Done, int Total, bool Cancellable);
+    // The reading's progress, shown only while the window is shown:
+    // "k of n queries", no Cancel.
+    void ShowReadingProgress(int Done, int Total);
+    // The restore's progress: "line k of n", with Cancel.
+    void ShowReplayProgress(int Line, int Lines);
+    void HideProgress();
+    // Cancel was pressed since the window was last shown.
+    bool CancelRequested() const { return fCancelRequested; }
+
     QLabel* MessageLabel = nullptr;
+    QLabel* ProgressLabel = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
+signals:
+    void Cancelled();
+    // The strip has just been brought up to date.
+    void ProgressShown();
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     void CentreOnScreen();
+    void Cancel();
+
+    bool fCancelRequested = false;
 };
