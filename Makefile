@@ -44,6 +44,7 @@ build-fuzzers:
 
 # The Debian package pulsepanel_<version>_<arch>.deb in $(BUILD_DIR).
 package: build
+	scripts/setup package
 	cd $(BUILD_DIR) && cpack -G DEB
 
 # Installs under PREFIX (default /usr/local): make install PREFIX=$$HOME/.local
