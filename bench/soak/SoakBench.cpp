@@ -7,6 +7,7 @@
 //
 //   ./SoakBench [--minutes N]      (default 60; QT_QPA_PLATFORM=offscreen by default)
 
+#include "ProcessUsage.h"
 #include "WindowRig.h"
 
 #include "ui/CommandTerminal.h"
@@ -14,14 +15,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -30,25 +29,6 @@ constexpr int kDelayEveryMs = 7000;
 constexpr int kMaxDelayMs = 400;
 constexpr int kSampleEveryMs = 10000;
 constexpr double kCpuLimit = 0.10; // of one core, for a poll a second and a line every few
-
-double CpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-qint64 ResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
 
 // Least-squares slope of (hours, KiB) samples, in KiB per hour.
 double SlopePerHour(const QList<QPair<double, double>>& samples)
@@ -96,7 +76,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer wall;
     wall.start();
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = ProcessCpuSeconds();
     const qint64 resident0 = ResidentKiB();
     QList<QPair<double, double>> samples{{0.0, static_cast<double>(resident0)}};
     QStringList typed;
@@ -135,7 +115,7 @@ int main(int argc, char** argv)
     // Lines still queued get their pass before the count.
     WindowRig::WaitFor([&]() { return rig.Link().Pump.CommandQueue().isEmpty(); }, 10000);
     const double seconds = static_cast<double>(wall.elapsed()) / 1000.0;
-    const double cpuShare = (CpuSeconds() - cpu0) / seconds;
+    const double cpuShare = (ProcessCpuSeconds() - cpu0) / seconds;
     const qint64 resident1 = ResidentKiB();
     samples.append({seconds / 3600.0, static_cast<double>(resident1)});
 

@@ -4,14 +4,13 @@
 // reached the wire, and that the fault cost no more than a share of the
 // processor (a fault check against spinning, not a speed benchmark).
 
+#include "ProcessUsage.h"
 #include "WindowRig.h"
 
-#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <ctime>
 
 namespace {
 
@@ -24,39 +23,20 @@ class CpuShare {
 public:
     CpuShare()
     {
-        fCpu0 = CpuSeconds();
+        fCpu0 = ProcessCpuSeconds();
         fWall.start();
     }
     double Share() const
     {
         const double wall = static_cast<double>(fWall.nsecsElapsed()) / 1e9;
-        return wall > 0 ? (CpuSeconds() - fCpu0) / wall : 0;
+        return wall > 0 ? (ProcessCpuSeconds() - fCpu0) / wall : 0;
     }
     double WallSeconds() const { return static_cast<double>(fWall.nsecsElapsed()) / 1e9; }
 
 private:
-    static double CpuSeconds()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-    }
     double fCpu0 = 0;
     QElapsedTimer fWall;
 };
-
-// Resident memory of this process in KiB.
-qint64 ResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
 
 // A reply that never ends is kept to its newest 64 KiB: a fault may cost a
 // few MiB of buffers, never the size of what the generator sends.
