@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/PortDescription.h"
 #include "platform/PortDirectory.h"
 
 #include <QCoreApplication>
@@ -386,12 +387,25 @@ QList<int> TLKComPort::GetValidSerialPorts() const
 
 QString TLKComPort::PortEntryText(int number) const
 {
-    QString text = QStringLiteral("COM") + QString::number(number);
-    // Where devices are not named COMn the operator needs the device to tell
-    // the entries apart; the number in front is what counts.
+    return EntryText(number, FPorts.DevicePath(number), QString());
+}
+
+QString TLKComPort::PickerEntryText(int number) const
+{
     const QString path = FPorts.DevicePath(number);
-    if (!path.isEmpty() && !path.endsWith(text, Qt::CaseInsensitive))
-        text += QStringLiteral("  ") + path;
+    return EntryText(number, path, path.isEmpty() ? QString() : platform::PortDescription(path));
+}
+
+QString TLKComPort::EntryText(int number, const QString& devicePath, const QString& description)
+{
+    QString text = QStringLiteral("COM") + QString::number(number);
+    // The operator needs to tell the entries apart: a USB adapter by its
+    // product, maker and serial number, any other device by its path where
+    // it is not named COMn. The number in front is what counts.
+    if (!description.isEmpty())
+        text += QStringLiteral("  ") + description;
+    else if (!devicePath.isEmpty() && !devicePath.endsWith(text, Qt::CaseInsensitive))
+        text += QStringLiteral("  ") + devicePath;
     return text;
 }
 
@@ -422,7 +436,7 @@ bool TLKComPort::Pick()
     for (const int number : valid) {
         FPortNumber = number;
         if (Open()) {
-            entries.append(PortEntryText(number));
+            entries.append(PickerEntryText(number));
             numbers.append(number);
         }
     }

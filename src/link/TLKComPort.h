@@ -96,9 +96,15 @@ public:
 
     // The byte sequence an EndOfResponse text stands for ("#13#10" → CR LF).
     static QByteArray DecodeEndOfResponse(const QByteArray& value);
-    // The picker's text for a port, and the number such a text names.
+    // A port's text with its device path ("COM7  /dev/pts/3"), and the number
+    // such a text names.
     QString PortEntryText(int number) const;
     static int PortNumberOfEntry(const QString& entry);
+    // The picker's entry: what the system says of the device, else its path.
+    QString PickerEntryText(int number) const;
+    // "COM" and the number, then `description` or else `devicePath` (left out
+    // where the device is called COMn itself).
+    static QString EntryText(int number, const QString& devicePath, const QString& description);
 
 private:
     void Reopen();

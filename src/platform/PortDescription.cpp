@@ -5,6 +5,18 @@
 
 namespace platform {
 
+QString DescribePort(const QString& product, const QString& manufacturer, const QString& serialNumber)
+{
+    QString text = product.trimmed();
+    const QString maker = manufacturer.trimmed();
+    if (!maker.isEmpty() && !text.contains(maker))
+        text = text.isEmpty() ? maker : text + QStringLiteral(" (") + maker + QLatin1Char(')');
+    const QString serial = serialNumber.trimmed();
+    if (!serial.isEmpty())
+        text += (text.isEmpty() ? QStringLiteral("serial ") : QStringLiteral(", serial ")) + serial;
+    return text;
+}
+
 QString PortDescription(const QString& devicePath)
 {
     const QString wanted = QFileInfo(devicePath).canonicalFilePath();
@@ -12,11 +24,7 @@ QString PortDescription(const QString& devicePath)
         const QString location = info.systemLocation();
         if (location != devicePath && (wanted.isEmpty() || QFileInfo(location).canonicalFilePath() != wanted))
             continue;
-        QString text = info.description();
-        const QString maker = info.manufacturer();
-        if (!maker.isEmpty() && !text.contains(maker))
-            text = text.isEmpty() ? maker : text + QStringLiteral(" (") + maker + QLatin1Char(')');
-        return text;
+        return DescribePort(info.description(), info.manufacturer(), info.serialNumber());
     }
     return QString();
 }

@@ -9,10 +9,12 @@
 #include "platform/ApplicationControl.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyboardState.h"
+#include "platform/PortDescription.h"
 #include "platform/PortDirectory.h"
 #include "platform/Version.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMovie>
 #include <QTabWidget>
@@ -186,7 +188,20 @@ bool TMainForm::FormCreate(const TStartupServices& Services)
     if (Terminal != nullptr)
         connect(Terminal, &CommandTerminal::LineEntered, this, &TMainForm::QueuedCommandToPort);
     // The window is drawn double-buffered by the toolkit already.
-    return Startup::FormCreate(Link->Context);
+    const bool created = Startup::FormCreate(Link->Context);
+    // The identity says which generator; the hint of System Information also
+    // says on which device, for a panel among several adapters.
+    if (created && !Link->Flags.DemoMode && SystemInfoGrp != nullptr) {
+        const int port = Link->ComPort.Port();
+        const QString path = Link->Ports.DevicePath(port);
+        const QString description = path.isEmpty() ? QString() : platform::PortDescription(path);
+        QString hint = SystemInfoGrp->property("Hint").toString() + QLatin1Char('\n') +
+                       TLKComPort::EntryText(port, path, QString());
+        if (!description.isEmpty())
+            hint += QLatin1Char('\n') + description;
+        SystemInfoGrp->setToolTip(hint);
+    }
+    return created;
 }
 
 bool TMainForm::EndRequested() const

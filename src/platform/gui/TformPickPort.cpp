@@ -26,6 +26,9 @@ TformPickPort::TformPickPort(QWidget* parent)
     listPorts->setObjectName(QStringLiteral("listPorts"));
     listPorts->setEditable(false);
     listPorts->setGeometry(11, 25, 108, listPorts->sizeHint().height());
+    // The list is narrower than an entry with its device's description: the
+    // chosen entry is shown whole in its tooltip.
+    connect(listPorts, &QComboBox::currentTextChanged, listPorts, &QWidget::setToolTip);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -48,7 +51,12 @@ void TformPickPort::SetEntries(const QStringList& entries, int selected)
     listPorts->setCurrentIndex(selected >= 0 && selected < entries.size() ? selected : -1);
     // An entry with its device may be wider than the list's design width: the
     // drop-down shows it whole.
-    listPorts->view()->setMinimumWidth(listPorts->view()->sizeHintForColumn(0) + 24);
+    // (Measured text by text: the view sizes only the rows it has laid out,
+    // and before it is first shown that is not all of them.)
+    int widest = 0;
+    for (const QString& entry : entries)
+        widest = qMax(widest, listPorts->view()->fontMetrics().horizontalAdvance(entry));
+    listPorts->view()->setMinimumWidth(widest + 24);
 }
 
 int TformPickPort::SelectedEntry() const
