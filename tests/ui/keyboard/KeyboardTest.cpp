@@ -64,13 +64,21 @@ QStringList ChannelControls(int channel)
     return names;
 }
 
+// Shortcuts and menu letters work in the active window only. Other tests'
+// windows on the same display may take the activation meanwhile: ask again
+// until it comes.
 bool ShowActive(QWidget& window)
 {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return false;
-    window.activateWindow();
-    return QTest::qWaitFor([&window] { return window.isActiveWindow(); }, 5000);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        window.raise();
+        window.activateWindow();
+        if (QTest::qWaitFor([&window] { return window.isActiveWindow(); }, 1000))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
