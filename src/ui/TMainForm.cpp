@@ -178,7 +178,7 @@ void TMainForm::BuildMainMenu()
         SendEdit->lineEdit()->selectAll();
     });
     // Our own window, after the designed entries.
-    QAction* timing = tools->addAction(QStringLiteral("Timing Diagram"));
+    QAction* timing = tools->addAction(QStringLiteral("Timing &Diagram"));
     timing->setObjectName(QStringLiteral("TimingDiagram1"));
     timing->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(timing, &QAction::triggered, this, [this] { TTimingDiagram::ShowFor(*this); });

@@ -215,6 +215,7 @@ private slots:
         QTest::newRow("Logging Enabled") << "T" << QStringList{"L"} << "EnableLoggingMenu";
         QTest::newRow("Run/Stop") << "T" << QStringList{"S"} << "RunStop1";
         QTest::newRow("Command Terminal") << "T" << QStringList{"T"} << "CommandTerminal1";
+        QTest::newRow("Timing Diagram") << "T" << QStringList{"D"} << "TimingDiagram1";
         QTest::newRow("Web Site") << "H" << QStringList{"W"} << "WebSite1";
         QTest::newRow("About") << "H" << QStringList{"A"} << "About1";
     }

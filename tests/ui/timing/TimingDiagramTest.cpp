@@ -91,7 +91,7 @@ private slots:
         QVERIFY(tools != nullptr);
         QAction* last = tools->actions().last();
         QCOMPARE(last->objectName(), QStringLiteral("TimingDiagram1"));
-        QCOMPARE(last->text(), QStringLiteral("Timing Diagram"));
+        QCOMPARE(last->text().remove(QLatin1Char('&')), QStringLiteral("Timing Diagram"));
         QCOMPARE(last->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
 
         QVERIFY(rig.Form.findChild<TTimingDiagram*>() == nullptr);
