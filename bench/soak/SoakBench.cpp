@@ -5,7 +5,11 @@
 // every ten seconds), the processor share against the limit, the prompts and
 // the typed lines that never reached the generator.
 //
-//   ./SoakBench [--minutes N]      (default 60; QT_QPA_PLATFORM=offscreen by default)
+// The command terminal keeps every exchange it shows, so its text grows by
+// design. --clear-terminal empties it before each sample: what then still
+// grows is everything else.
+//
+//   ./SoakBench [--minutes N] [--clear-terminal]   (default 60; QT_QPA_PLATFORM=offscreen by default)
 
 #include "ProcessUsage.h"
 #include "WindowRig.h"
@@ -52,12 +56,17 @@ double SlopePerHour(const QList<QPair<double, double>>& samples)
 int main(int argc, char** argv)
 {
     double minutes = 60;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--minutes")
-            minutes = QByteArray(argv[i + 1]).toDouble();
+    bool clearTerminal = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--minutes" && i + 1 < argc)
+            minutes = QByteArray(argv[++i]).toDouble();
+        else if (QByteArray(argv[i]) == "--clear-terminal")
+            clearTerminal = true;
+        else
+            minutes = 0;
     }
     if (minutes <= 0) {
-        std::fprintf(stderr, "usage: SoakBench [--minutes N]\n");
+        std::fprintf(stderr, "usage: SoakBench [--minutes N] [--clear-terminal]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -103,6 +112,8 @@ int main(int argc, char** argv)
     delays.start(kDelayEveryMs);
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&]() {
+        if (clearTerminal)
+            rig.Form.ResponseList->clear();
         samples.append({static_cast<double>(wall.elapsed()) / 3.6e6, static_cast<double>(ResidentKiB())});
     });
     sampler.start(kSampleEveryMs);
@@ -135,6 +146,8 @@ int main(int argc, char** argv)
     std::printf("resident memory: start %lld KiB, end %lld KiB, slope %.0f KiB/h over %lld samples\n",
                 static_cast<long long>(resident0), static_cast<long long>(resident1), SlopePerHour(samples),
                 static_cast<long long>(samples.size()));
+    if (clearTerminal)
+        std::printf("terminal emptied before each sample: the slope leaves out its text\n");
     std::printf("terminal text (kept whole by design): %lld characters in %d lines\n",
                 static_cast<long long>(rig.Form.ResponseList->document()->characterCount()),
                 rig.Form.ResponseList->document()->blockCount());
