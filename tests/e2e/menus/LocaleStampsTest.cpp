@@ -3,6 +3,7 @@
 // long time without a time-zone name, while every number keeps "." as its
 // decimal separator.
 
+#include "CrLfFile.h"
 #include "InFolder.h"
 #include "WindowRig.h"
 
@@ -18,17 +19,6 @@
 #include <QTest>
 
 namespace {
-
-QStringList FileLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromLatin1(file.readAll());
-    if (text.endsWith(QStringLiteral("\r\n")))
-        text.chop(2);
-    return text.split(QStringLiteral("\r\n"));
-}
 
 // "dd.MM.yy,HH:mm:ss" of a moment between `before` and `after`: the German
 // short date and long time, the zone left out.
@@ -67,7 +57,7 @@ private slots:
         rig.Form.findChild<QAction*>(QStringLiteral("SaveToFile1"))->trigger();
         const QDateTime after = QDateTime::currentDateTime();
 
-        const QStringList lines = FileLines(path);
+        const QStringList lines = CrLfFileLines(path);
         QVERIFY(lines.size() > 5);
         QVERIFY2(lines.first().startsWith(QStringLiteral("// ")), qPrintable(lines.first()));
         QVERIFY2(IsGermanStampBetween(lines.first().mid(3), before, after), qPrintable(lines.first()));
@@ -90,7 +80,7 @@ private slots:
         const QDateTime after = QDateTime::currentDateTime();
         QVERIFY(rig.Link().Flags.LoggingEnabled);
 
-        const QStringList lines = FileLines(QDir(folder.path()).filePath(rig.Link().LogFile.FileName()));
+        const QStringList lines = CrLfFileLines(QDir(folder.path()).filePath(rig.Link().LogFile.FileName()));
         QVERIFY(!lines.isEmpty());
         const QString prefix = QStringLiteral("Mxxx Communication Log File ");
         QVERIFY2(lines.first().startsWith(prefix), qPrintable(lines.first()));

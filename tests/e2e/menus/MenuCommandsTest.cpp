@@ -2,6 +2,7 @@
 // memory bins and refresh through the task pump, the communication log
 // switched on at start, the capture of the window, and the About box.
 
+#include "CrLfFile.h"
 #include "InFolder.h"
 #include "WindowRig.h"
 
@@ -91,17 +92,6 @@ QStringList Commands(const QStringList& lines)
         if (!line.endsWith(QLatin1Char('?')))
             commands.append(line);
     return commands;
-}
-
-QStringList FileLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromLatin1(file.readAll());
-    if (text.endsWith(QStringLiteral("\r\n")))
-        text.chop(2);
-    return text.split(QStringLiteral("\r\n"));
 }
 
 // The window created against the simulator with the program's real message
@@ -452,7 +442,7 @@ private slots:
         QVERIFY(!QFile::exists(path));
 
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 30000);
-        const QStringList lines = FileLines(path);
+        const QStringList lines = CrLfFileLines(path);
         QCOMPARE(lines.size(), 132); // an eight-channel unit's whole reading
         QVERIFY(lines.last().startsWith(QStringLiteral(":PULS8:")));
         QCOMPARE(lines.mid(1), rig.Link().SettingsSnapshot.mid(1));
