@@ -139,6 +139,28 @@ TEST(Exchange, AnEmptyReplyYieldsZeroWithoutAnExceptionLine)
     EXPECT_EQ(Masked(rig.Link.LogLines.value(1)), QStringLiteral("Received(*): "));
 }
 
+// The link on a raw pseudo-terminal whose far end the test plays by hand,
+// with logging on and hardly any pause.
+struct PtyRig {
+    PtyRig()
+    {
+        Link.OpenLikeDiscovery(7, 115200);
+        Link.Comm.SetPauseMs(1);
+        Link.Flags.LoggingEnabled = true;
+    }
+    // The far end takes the next line's `sent` bytes and answers `reply`.
+    std::thread AnswerNext(int sent, const QByteArray& reply)
+    {
+        return std::thread([this, sent, reply]() {
+            Pty.Receive(sent);
+            Pty.Send(reply);
+        });
+    }
+
+    RawPty Pty;
+    LinkRig Link{PortsText({{7, Pty.Device()}})};
+};
+
 // The typed queries convert the whole reply: bytes that are no part of a
 // number yield 0 and one exception line, blanks and controls around it are trimmed.
 enum class Typed { Int, Int64, Float };
@@ -155,15 +177,9 @@ class TypedReplies : public ::testing::TestWithParam<TypedReplyCase> {};
 TEST_P(TypedReplies, ConvertTheWholeReply)
 {
     const TypedReplyCase& c = GetParam();
-    RawPty pty;
-    LinkRig rig(PortsText({{7, pty.Device()}}));
-    rig.OpenLikeDiscovery(7, 115200);
-    rig.Comm.SetPauseMs(1);
-    rig.Flags.LoggingEnabled = true;
-    std::thread peer([&]() {
-        pty.Receive(13);
-        pty.Send(c.reply);
-    });
+    PtyRig pty;
+    LinkRig& rig = pty.Link;
+    std::thread peer = pty.AnswerNext(13, c.reply);
     double value = -1;
     switch (c.kind) {
     case Typed::Int:
@@ -225,15 +241,9 @@ class RepliesWithControls : public ::testing::TestWithParam<ShownReplyCase> {};
 TEST_P(RepliesWithControls, StayOneStampedLine)
 {
     const ShownReplyCase& c = GetParam();
-    RawPty pty;
-    LinkRig rig(PortsText({{7, pty.Device()}}));
-    rig.OpenLikeDiscovery(7, 115200);
-    rig.Comm.SetPauseMs(1);
-    rig.Flags.LoggingEnabled = true;
-    std::thread peer([&]() {
-        pty.Receive(7);
-        pty.Send(c.wire);
-    });
+    PtyRig pty;
+    LinkRig& rig = pty.Link;
+    std::thread peer = pty.AnswerNext(7, c.wire);
     EXPECT_EQ(rig.Comm.SendCommand("*IDN?"), c.reply);
     peer.join();
     ASSERT_EQ(rig.Terminal.Lines.size(), 2);
@@ -243,10 +253,7 @@ TEST_P(RepliesWithControls, StayOneStampedLine)
 
     // A query logs its reply the same way.
     rig.LogLines.clear();
-    std::thread again([&]() {
-        pty.Receive(7);
-        pty.Send(c.wire);
-    });
+    std::thread again = pty.AnswerNext(7, c.wire);
     EXPECT_EQ(rig.Comm.QueryValue("*IDN"), c.reply);
     again.join();
     ASSERT_EQ(rig.LogLines.size(), 2);
