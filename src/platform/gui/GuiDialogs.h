@@ -10,8 +10,9 @@ namespace platform {
 // file dialogs, each over the active window.
 class GuiDialogs : public Dialogs {
 public:
-    // A box may appear by itself while the operator types elsewhere; keys
-    // pressed within this time after it appeared do not answer it.
+    // A box may appear by itself while the operator types elsewhere; it
+    // takes no key until the keyboard has been quiet this long after it
+    // appeared (each key pressed meanwhile starts the quiet time again).
     static constexpr int kTypeAheadGuardMs = 750;
 
     void ShowMessage(const QString& text) override;

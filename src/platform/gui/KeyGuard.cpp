@@ -6,8 +6,8 @@
 
 namespace platform {
 
-KeyGuard::KeyGuard(QWidget& dialog, int guardMs, bool dropRepeats)
-    : fDialog(dialog), fGuardMs(guardMs), fDropRepeats(dropRepeats)
+KeyGuard::KeyGuard(QWidget& dialog, int quietMs, bool dropRepeats)
+    : fDialog(dialog), fQuietMs(quietMs), fDropRepeats(dropRepeats)
 {}
 
 KeyGuard::~KeyGuard()
@@ -30,7 +30,8 @@ void KeyGuard::HoldUntilReleased(const QSet<int>& keys, KeyIsDown isDown)
 
 void KeyGuard::Arm()
 {
-    fSince.start();
+    fGuarding = fQuietMs > 0;
+    fQuiet.start();
     if (!fArmed && QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->installEventFilter(this);
         fArmed = true;
@@ -43,6 +44,15 @@ bool KeyGuard::Concerns(QObject* watched) const
     return widget != nullptr && (widget == &fDialog || fDialog.isAncestorOf(widget));
 }
 
+bool KeyGuard::GuardPress()
+{
+    if (fGuarding && fQuiet.elapsed() >= fQuietMs)
+        fGuarding = false;
+    if (fGuarding)
+        fQuiet.restart();
+    return fGuarding;
+}
+
 bool KeyGuard::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -53,6 +63,9 @@ bool KeyGuard::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     const int code = key->key();
 
+    // Every press asks the guard, so that each one restarts it, also one
+    // dropped for another reason (a repeat, a key held from before).
+    const bool guarded = type != QEvent::KeyRelease && GuardPress();
     bool drop = false;
     if (fHeld.contains(code)) {
         // Any release of a held key may be the real one; the keyboard says.
@@ -62,7 +75,7 @@ bool KeyGuard::eventFilter(QObject* watched, QEvent* event)
     } else if (type == QEvent::KeyRelease) {
         drop = !key->isAutoRepeat() ? fDropped.remove(code) : fDropped.contains(code);
     } else {
-        drop = (fDropRepeats && key->isAutoRepeat()) || fSince.elapsed() < fGuardMs || fDropped.contains(code);
+        drop = guarded || (fDropRepeats && key->isAutoRepeat()) || fDropped.contains(code);
         if (drop)
             fDropped.insert(code);
     }

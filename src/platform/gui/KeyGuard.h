@@ -12,9 +12,14 @@ namespace platform {
 
 // Keeps keys that were not meant for a dialog from answering it. While the
 // dialog is up, its key events pass through this filter first:
-// - for `guardMs` after Arm() every key press is dropped: a box that pops up
-//   by itself must not take the Return or the letter the operator was typing
-//   somewhere else when it appeared;
+// - from Arm() on, every key press is dropped until the keyboard has been
+//   quiet for `quietMs`; each press while the guard runs, dropped or not,
+//   starts the quiet time again. A box that pops up by itself must not take
+//   the Return or the letter the operator was typing somewhere else when it
+//   appeared, however long the typing goes on: a fixed time after the box
+//   appeared ends while the operator is still typing, and the next letter
+//   that happens to be a button's answers it. Once the guard has ended it
+//   stays ended; the operator is then answering the box;
 // - auto-repeated presses are dropped when `dropRepeats` is set: a key held
 //   down from before is no answer either;
 // - a key that was already held down when the dialog opened (the space bar
@@ -29,23 +34,27 @@ public:
     // Whether a key (a Qt::Key) is physically down now.
     using KeyIsDown = std::function<bool(int key)>;
 
-    KeyGuard(QWidget& dialog, int guardMs, bool dropRepeats);
+    KeyGuard(QWidget& dialog, int quietMs, bool dropRepeats);
     ~KeyGuard() override;
 
     // Keys held when the dialog opens, and how to learn that they are up.
     void HoldUntilReleased(const QSet<int>& keys, KeyIsDown isDown);
-    // Starts the guard time; installs the filter on the application.
+    // Starts the guard (its quiet time); installs the filter on the application.
     void Arm();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool Concerns(QObject* watched) const;
+    // Whether a key press now is still typing meant elsewhere; a press while
+    // the guard runs starts its quiet time again.
+    bool GuardPress();
 
     QWidget& fDialog;
-    int fGuardMs;
+    int fQuietMs;
     bool fDropRepeats;
-    QElapsedTimer fSince;
+    bool fGuarding = false;
+    QElapsedTimer fQuiet;
     QSet<int> fHeld;
     QSet<int> fDropped;
     KeyIsDown fIsDown;
