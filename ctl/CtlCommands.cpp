@@ -91,22 +91,17 @@ Outcome Query(CtlConsole& console, CtlSession& session, const QStringList& heade
 }
 
 // The whole state, or the failure that stopped the reading.
-Outcome ReadAll(CtlConsole& console, CtlSession& session)
+Outcome ReadAll(CtlSession& session)
 {
-    const bool complete = session.ReadState();
+    session.ReadState();
     if (auto failure = session.LinkFailure())
         return failure;
-    if (!complete)
-        return CtlFailure{CtlExit::StoppedAnswering, QStringLiteral("the reading of the generator on ") +
-                                                         session.PortText() + QStringLiteral(" did not complete")};
-    if (!session.ReadingNote().isEmpty())
-        console.Note(session.ReadingNote());
-    return std::nullopt;
+    return session.ReadingFailure(QStringLiteral("the reading"));
 }
 
 Outcome Read(const CtlOptions& options, CtlConsole& console, CtlSession& session)
 {
-    if (auto failure = ReadAll(console, session))
+    if (auto failure = ReadAll(session))
         return failure;
     if (options.Json) {
         const QJsonObject document = ReadingDocument(session.Info, session.PortInfo(), session.Settings,
@@ -121,9 +116,9 @@ Outcome Read(const CtlOptions& options, CtlConsole& console, CtlSession& session
 
 // Storage › Save Settings To File without the dialog: a fresh reading, then
 // the snapshot through the panel's own writer, all or nothing.
-Outcome Save(const QString& path, CtlConsole& console, CtlSession& session)
+Outcome Save(const QString& path, CtlSession& session)
 {
-    if (auto failure = ReadAll(console, session))
+    if (auto failure = ReadAll(session))
         return failure;
     QString error;
     if (!SettingsFile::Save(path, session.SettingsSnapshot, &error))
@@ -149,12 +144,7 @@ Outcome Restore(const QString& path, CtlConsole& console, CtlSession& session)
         if (shown.Text == QLatin1String("Empty file."))
             console.Note(QStringLiteral("the file \"") + path + QStringLiteral("\" holds no line; nothing was sent"));
     }
-    if (session.SettingsSnapshot.isEmpty())
-        return CtlFailure{CtlExit::StoppedAnswering, QStringLiteral("the reading back from the generator on ") +
-                                                         session.PortText() + QStringLiteral(" did not complete")};
-    if (!session.ReadingNote().isEmpty())
-        console.Note(session.ReadingNote());
-    return std::nullopt;
+    return session.ReadingFailure(QStringLiteral("the reading back"));
 }
 
 Outcome RunCommand(const CtlOptions& options, CtlConsole& console, CtlSession& session)
@@ -165,7 +155,7 @@ Outcome RunCommand(const CtlOptions& options, CtlConsole& console, CtlSession& s
     if (command == QLatin1String("read"))
         return Read(options, console, session);
     if (command == QLatin1String("save"))
-        return Save(options.Arguments.first(), console, session);
+        return Save(options.Arguments.first(), session);
     if (command == QLatin1String("restore"))
         return Restore(options.Arguments.first(), console, session);
     if (command == QLatin1String("send"))

@@ -9,6 +9,7 @@ enum class CtlExit {
     NoGenerator = 2,      // no generator found, or the port cannot be opened
     StoppedAnswering = 3, // the generator stopped answering or its device vanished
     FileError = 4,        // a settings or log file cannot be read or written
+    InvalidReplies = 5,   // the generator answered the reading with replies that are no values
 };
 
 // What ended a command early: its exit code and the one line that says what

@@ -63,7 +63,9 @@ QString Description()
         "  1  usage error\n"
         "  2  no generator found, or the port cannot be opened\n"
         "  3  the generator stopped answering, or its device vanished\n"
-        "  4  file error (a settings file or the log cannot be read or written)");
+        "  4  file error (a settings file or the log cannot be read or written)\n"
+        "  5  the generator's replies to the reading were not all values (not numbers,\n"
+        "     keywords outside their lists, error replies): nothing read is printed or saved");
 }
 
 CtlFailure Usage(const QString& text)

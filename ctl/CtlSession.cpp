@@ -243,12 +243,30 @@ bool CtlSession::ReadState()
     const bool complete = reader.Read();
     Flags.CommandsDisabled = false;
     fConsole.EndProgress();
+    fLastReading = reader.Outcome();
     // An incomplete reading is no state of the generator: nothing of it may
-    // reach a settings file.
+    // reach a settings file or standard output.
     SettingsSnapshot = complete ? reader.Snapshot() : QStringList();
-    if (complete)
-        fReadingNote = reader.Report();
+    fReadingNote = reader.Report();
     return complete;
+}
+
+std::optional<CtlFailure> CtlSession::ReadingFailure(const QString& what) const
+{
+    if (fLastReading.Complete())
+        return std::nullopt;
+    if (fLastReading.Stopped != ReadingOutcome::Stop::None)
+        return CtlFailure{CtlExit::StoppedAnswering,
+                          what + QStringLiteral(" of the generator on ") + PortText() + QStringLiteral(" did not complete")};
+    QStringList named;
+    for (const UnreadableReply& reply : fLastReading.Unreadable)
+        named << reply.Shown();
+    return CtlFailure{CtlExit::InvalidReplies, what + QStringLiteral(" of the generator on ") + PortText() +
+                                                   QStringLiteral(" is incomplete: ") +
+                                                   QString::number(named.size()) +
+                                                   (named.size() == 1 ? QStringLiteral(" reply was no value: ")
+                                                                      : QStringLiteral(" replies were no values: ")) +
+                                                   named.join(QStringLiteral(", "))};
 }
 
 void CtlSession::Initialize()

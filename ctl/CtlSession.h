@@ -75,9 +75,14 @@ public:
     ModelRanges Ranges;
     QStringList SettingsSnapshot;
 
-    // The whole state through the panel's reading: true when every query was
-    // answered; the snapshot then holds the settings file's lines.
+    // The whole state through the panel's reading: true when it is complete
+    // (every query answered with a value); the snapshot then holds the
+    // settings file's lines.
     bool ReadState();
+    const ReadingOutcome& LastReading() const { return fLastReading; }
+    // The failure of an incomplete last reading (`what` names it: "the
+    // reading", "the reading back"); none when it was complete.
+    std::optional<CtlFailure> ReadingFailure(const QString& what) const;
     // The steps the last reading asked, for the JSON document.
     const QList<CtlReadStep>& ReadSteps() const { return fReadSteps; }
     // What the last reading has to tell beyond its values (values that did not
@@ -95,6 +100,7 @@ public:
     // SettingsFileHost
     void Initialize() override;
     QStringList& Snapshot() override { return SettingsSnapshot; }
+    bool LastReadingComplete() const override { return fLastReading.Complete(); }
     void ShowMessageWindow() override {}
     void CloseMessageWindow() override;
     // The replay's progress line, "restore: line k of n".
@@ -120,4 +126,5 @@ private:
     QString fActivity;
     QList<CtlReadStep> fReadSteps;
     QString fReadingNote;
+    ReadingOutcome fLastReading;
 };

@@ -77,6 +77,8 @@ QString Communication::ConvertReply(const QByteArray& bytes)
 
 QString Communication::QueryValue(const QByteArray& command)
 {
+    fLastReply = ReplyStatus::NotSent;
+    fLastReplyText.clear();
     if (Ending())
         return QString();
     platform::SleepMs(fPauseMs);
@@ -86,24 +88,73 @@ QString Communication::QueryValue(const QByteArray& command)
     const QByteArray line = command + '?';
     fPort.Write(line + "\r\n");
     Log(CommLog::SentLine(CommLog::Now(), QString::fromLatin1(line)));
-    const QString reply = ConvertReply(fPort.Read());
+    const QString reply = ReadLine();
     if (Ending())
         return QString();
     Log(CommLog::ReceivedLine(CommLog::Now(), reply));
     return reply;
 }
 
+// One reply from the port, and what it is: only a whole line is the
+// generator's answer. Whatever came before a time-out or a hang-up is kept
+// for the log and the terminal, but is no value.
+QString Communication::ReadLine()
+{
+    const QByteArray bytes = fPort.Read();
+    if (Ending()) {
+        fLastReply = ReplyStatus::NotSent;
+        return QString();
+    }
+    NoteReply(bytes);
+    return fLastReplyText;
+}
+
+void Communication::NoteReply(const QByteArray& bytes)
+{
+    const QByteArray end = fPort.EndOfResponseRaw();
+    const bool whole = end.isEmpty() ? !bytes.isEmpty() : bytes.contains(end);
+    fLastReplyText = ConvertReply(bytes);
+    if (whole) {
+        fLastReply = ReplyStatus::Answered;
+        fTimeoutsInARow = 0;
+        if (fSilentSince.isValid()) {
+            fAnsweredAgainAfter = fSilentSince;
+            fSilentSince = QDateTime();
+        }
+        return;
+    }
+    fLastReply = ReplyStatus::NoReply;
+    ++fTimeoutsInARow;
+}
+
+bool Communication::TakeAnswerAfterSilence(QDateTime* since)
+{
+    if (!fAnsweredAgainAfter.isValid())
+        return false;
+    if (since != nullptr)
+        *since = fAnsweredAgainAfter;
+    fAnsweredAgainAfter = QDateTime();
+    return true;
+}
+
 QByteArray Communication::TypedReply(const QByteArray& command)
 {
     QByteArray reply = QueryValue(command).toLatin1();
-    if (reply.isEmpty())
+    // An empty reply reads as 0 without a word in the log, but a line with
+    // nothing in it is no number of the generator's.
+    if (reply.isEmpty()) {
+        if (fLastReply == ReplyStatus::Answered)
+            fLastReply = ReplyStatus::Unconverted;
         reply = "0";
+    }
     return TrimControls(reply);
 }
 
 void Communication::ConversionFailed()
 {
     ++fConversionFailures;
+    if (fLastReply == ReplyStatus::Answered)
+        fLastReply = ReplyStatus::Unconverted;
     Log(CommLog::ExceptionLine(CommLog::Now()));
 }
 
@@ -185,6 +236,8 @@ double Communication::QueryFloat(const QByteArray& command)
 
 QString Communication::SendCommand(const QByteArray& command)
 {
+    fLastReply = ReplyStatus::NotSent;
+    fLastReplyText.clear();
     if (Ending())
         return QString();
     const QString text = QString::fromLatin1(command);
@@ -212,7 +265,7 @@ QString Communication::ReadReply()
 {
     if (Ending())
         return QString();
-    const QString reply = ConvertReply(fPort.Read());
+    const QString reply = ReadLine();
     if (Ending())
         return QString();
     Log(CommLog::ReceivedLine(CommLog::Now(), reply));
@@ -234,6 +287,11 @@ void Communication::HandleCommTimeout()
         return;
     Log(CommLog::TimeoutLine(CommLog::Now()));
     fPort.Flush();
+    // The operator has been asked about this silence already and chose to go
+    // on: asking again at every exchange would make the window unusable
+    // until the generator answers.
+    if (Silent())
+        return;
     if (fHost != nullptr)
         fHost->StopStatusTimer();
     const platform::DialogButton answer =
@@ -251,6 +309,7 @@ void Communication::HandleCommTimeout()
             fHost->ExitApp();
         return;
     default:
+        fSilentSince = QDateTime::currentDateTime();
         fPort.Flush();
         if (fHost != nullptr)
             fHost->StartStatusTimer();

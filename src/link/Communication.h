@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QDateTime>
+
 class TLKComPort;
 class CommLog;
 class TerminalEcho;
@@ -21,6 +23,16 @@ public:
     virtual void StartStatusTimer() = 0;
     virtual void RestartApp() = 0;
     virtual void ExitApp() = 0;
+};
+
+// What became of the last exchange's reply. Only Answered carries a value of
+// the generator; every other reply is empty (or, for a typed query, 0) and is
+// no value of the generator's.
+enum class ReplyStatus : quint8 {
+    Answered,    // a whole reply line came (and, for a typed query, converted)
+    NoReply,     // no whole line within the response time, or the device hung up
+    NotSent,     // the port was busy with another read, commands were disabled, or the program is ending
+    Unconverted, // a typed query's reply was empty or no such number
 };
 
 // One line out, one reply line back, over the main window's ComPort: queries,
@@ -51,6 +63,23 @@ public:
     // Numeric replies that did not convert since the exchange was made; a
     // caller counts those of a series of queries by the difference.
     int ConversionFailures() const { return fConversionFailures; }
+    // The last query's or command's reply: whether it is the generator's.
+    ReplyStatus LastReply() const { return fLastReply; }
+    // The reply text of the last query or command as it came, before a typed
+    // query converted it (for the operator's note on a reply that did not).
+    const QString& LastReplyText() const { return fLastReplyText; }
+
+    // The generator stopped answering and the operator chose to go on: from
+    // the first time-out after a reply until the next whole reply. While it
+    // is silent, time-outs are logged but not asked about again, so one
+    // silence costs one prompt.
+    bool Silent() const { return fSilentSince.isValid(); }
+    QDateTime SilentSince() const { return fSilentSince; }
+    // Time-outs since the last whole reply.
+    int TimeoutsInARow() const { return fTimeoutsInARow; }
+    // Once after a silence ended: true, with when it began, the first time
+    // it is asked after a whole reply came again.
+    bool TakeAnswerAfterSilence(QDateTime* since = nullptr);
 
     // A reply as the panel keeps it: Latin-1, every trailing character of
     // code 32 or lower removed, leading ones kept.
@@ -65,6 +94,8 @@ private:
     void Echo(const QString& text, bool reply);
     QByteArray TypedReply(const QByteArray& command);
     void ConversionFailed();
+    QString ReadLine();
+    void NoteReply(const QByteArray& bytes);
     bool Ending() const;
 
     TLKComPort& fPort;
@@ -75,4 +106,9 @@ private:
     CommunicationHost* fHost = nullptr;
     int fPauseMs = kDefaultPauseMs;
     int fConversionFailures = 0;
+    ReplyStatus fLastReply = ReplyStatus::NotSent;
+    QString fLastReplyText;
+    QDateTime fSilentSince;
+    QDateTime fAnsweredAgainAfter;
+    int fTimeoutsInARow = 0;
 };

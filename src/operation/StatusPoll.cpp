@@ -49,34 +49,73 @@ void StatusPoll::StatusTimerTimer()
     fFlags.StatusPollBusy = false;
 }
 
+bool StatusPoll::PortGone(bool opened)
+{
+    QString text = QStringLiteral("Port no longer available, restart?");
+    if (opened) {
+        // Another device under the same name: the window shows the old
+        // one's identity and settings, so nothing more goes to this one.
+        fPort.Close();
+        text += QStringLiteral("\n\nCOM") + QString::number(fPort.Port()) +
+                QStringLiteral(" now leads to another device than the one this window was read from.");
+    }
+    const platform::DialogButton answer = fDialogs.MessageDlg(
+        text, platform::DialogKind::Warning, {platform::DialogButton::Yes, platform::DialogButton::No});
+    if (answer == platform::DialogButton::Yes)
+        fHost.RestartApp();
+    else
+        fHost.ExitApp();
+    return false;
+}
+
+bool StatusPoll::SameGenerator()
+{
+    UnitInfo now = fInfo;
+    now.BrandCode.clear();
+    now.Model.clear();
+    now.SerialNumber = 0;
+    now.FirmwareVersion.clear();
+    now.FpgaVersion.clear();
+    ParseIdentityReply(fComm.QueryValue(QByteArrayLiteral("*IDN")), now);
+    // No whole reply: it is silent again, and the next poll finds out more.
+    if (fComm.LastReply() != ReplyStatus::Answered)
+        return true;
+    return now.BrandCode == fInfo.BrandCode && now.Model == fInfo.Model && now.SerialNumber == fInfo.SerialNumber &&
+           now.FirmwareVersion == fInfo.FirmwareVersion && now.FpgaVersion == fInfo.FpgaVersion;
+}
+
 bool StatusPoll::UpdateStatus()
 {
     const bool opened = fPort.Open();
-    if (!opened || fPort.DeviceChanged()) {
-        QString text = QStringLiteral("Port no longer available, restart?");
-        if (opened) {
-            // Another device under the same name: the window shows the old
-            // one's identity and settings, so nothing more goes to this one.
-            fPort.Close();
-            text += QStringLiteral("\n\nCOM") + QString::number(fPort.Port()) +
-                    QStringLiteral(" now leads to another device than the one this window was read from.");
-        }
-        const platform::DialogButton answer = fDialogs.MessageDlg(
-            text, platform::DialogKind::Warning, {platform::DialogButton::Yes, platform::DialogButton::No});
-        if (answer == platform::DialogButton::Yes)
-            fHost.RestartApp();
-        else
-            fHost.ExitApp();
-        return false;
-    }
+    if (!opened || fPort.DeviceChanged())
+        return PortGone(opened);
 
     const qint32 state = fComm.QueryInt(":PULS0:STAT");
     if (Ending())
         return false;
-    const bool running = state != 0;
-    if (running != fFlags.RunningShown) {
-        fFlags.RunningShown = running;
-        fHost.ShowRunning(running);
+    // Only an answer moves the button: a generator that does not answer, or
+    // answers garbage, is not shown as stopped.
+    if (fComm.LastReply() == ReplyStatus::Answered) {
+        const bool running = state != 0;
+        if (running != fFlags.RunningShown) {
+            fFlags.RunningShown = running;
+            fHost.ShowRunning(running);
+        }
+    }
+    if (fComm.Silent()) {
+        fHost.ShowSilence(fComm.SilentSince());
+        return true;
+    }
+    QDateTime since;
+    if (fComm.TakeAnswerAfterSilence(&since)) {
+        const bool same = SameGenerator();
+        if (Ending())
+            return false;
+        if (!same)
+            return PortGone(true);
+        if (fComm.LastReply() == ReplyStatus::Answered)
+            fHost.AnswersAgain(since);
+        return true;
     }
 
     if (fHost.ShotCounterPageShown() && fSettings.ShotCounterEnabled == 1) {
@@ -85,7 +124,8 @@ bool StatusPoll::UpdateStatus()
         const qint64 count = fComm.QueryInt64(query);
         if (Ending())
             return false;
-        fHost.SetShotCountText(ShotCountText(count));
+        if (fComm.LastReply() == ReplyStatus::Answered)
+            fHost.SetShotCountText(ShotCountText(count));
     }
     return true;
 }

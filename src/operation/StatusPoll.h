@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -23,6 +24,13 @@ public:
     // Run/Stop caption and the running indicator.
     virtual void ShowRunning(bool running) = 0;
     virtual void SetShotCountText(const QString& text) = 0;
+    // The generator has not answered since `since` (the operator was asked
+    // once and chose to go on); the poll goes on without asking again.
+    virtual void ShowSilence(const QDateTime& since) = 0;
+    // The same generator answers again after a silence that began at
+    // `since`: its settings may be its power-on ones, so the window reads
+    // them all again and tells the operator once.
+    virtual void AnswersAgain(const QDateTime& since) = 0;
     virtual void RestartApp() = 0;
     virtual void ExitApp() = 0;
 };
@@ -50,8 +58,14 @@ public:
     // "Count: " and the low 32 bits of the count, unsigned, right-aligned in ten places.
     static QString ShotCountText(qint64 count);
 
+    // The prompt for a port that leads elsewhere now; false: the program ends.
+    bool PortGone(bool opened);
+
 private:
     bool Ending() const;
+    // After a silence: the generator that answers is the one the window was
+    // read from, or the port now leads to another device.
+    bool SameGenerator();
 
     PanelFlags& fFlags;
     TLKComPort& fPort;

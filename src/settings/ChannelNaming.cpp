@@ -38,7 +38,7 @@ int CachedSource(const TChannelStateArray& states, int channel)
 
 } // namespace
 
-int GetChannelNumber(const QString& channelname)
+std::optional<int> FindChannelNumber(const QString& channelname)
 {
     for (int n = 0; n <= kLastChannel; ++n) {
         const ChannelName& name = kNames[std::size_t(n)];
@@ -46,7 +46,12 @@ int GetChannelNumber(const QString& channelname)
             channelname == QLatin1String(name.Compact))
             return n;
     }
-    return 0;
+    return std::nullopt;
+}
+
+int GetChannelNumber(const QString& channelname)
+{
+    return FindChannelNumber(channelname).value_or(0);
 }
 
 QString GetChSyncName(int chnumber, const QString& passedIn)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,9 @@
 // "T0" → 0; "CHA", "ChA", "Ch A" → 1 … "CHH", "ChH", "Ch H" → 8. Exact and
 // case-sensitive; any other text (the empty text too) gives 0.
 int GetChannelNumber(const QString& channelname);
+// The channel a name stands for; none for a text that names no channel
+// (GetChannelNumber reads such a text as T0).
+std::optional<int> FindChannelNumber(const QString& channelname);
 
 // Display name ("T0", "Ch A" … "Ch H") and command name ("T0", "CHA" … "CHH")
 // of a number. Outside 0..8 the text passed in comes back unchanged.

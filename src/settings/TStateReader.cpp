@@ -1,5 +1,6 @@
 #include "settings/TStateReader.h"
 
+#include "link/CommLog.h"
 #include "link/Communication.h"
 #include "link/TLKComPort.h"
 #include "operation/IdentityTexts.h"
@@ -83,14 +84,11 @@ QStringList TStateReader::IdentityLines(const UnitInfo& info, int portNumber, qi
 bool TStateReader::Read()
 {
     fSnapshot.clear();
+    fOutcome = ReadingOutcome();
     fStopped = false;
-    fComplete = false;
-    fDeviceLost = false;
-    fUnconverted = 0;
     fDone = 0;
     fStopChannel = -1;
     fStopPartly = false;
-    const int failuresBefore = fComm.ConversionFailures();
 
     fSnapshot.append(SnapshotDateLine(QDateTime::currentDateTime()));
     for (const QString& text : IdentityLines(fInfo, fPort.Port(), fPort.Baud()))
@@ -133,9 +131,10 @@ bool TStateReader::Read()
     if (fHost != nullptr)
         fHost->ChannelsRead();
 
-    fUnconverted = fComm.ConversionFailures() - failuresBefore;
-    fComplete = !fStopped;
-    return fComplete;
+    fOutcome.UnreadPart = DescribeUnread();
+    fOutcome.QueriesDone = fDone;
+    fOutcome.QueriesTotal = fTotal;
+    return fOutcome.Complete();
 }
 
 void TStateReader::RunStep(const ReadStep& step, int channel)
@@ -156,13 +155,30 @@ void TStateReader::RunStep(const ReadStep& step, int channel)
     // A generator lost during the reading would answer every remaining query
     // with a time-out and an empty reply: ask no more, keep nothing of it.
     if (fPort.IsShutDown() || fPort.DeviceGone()) {
-        fDeviceLost = !fPort.IsShutDown();
-        StopAt(channel, fPartAsked);
+        StopAt(channel, fPartAsked,
+               fPort.IsShutDown() ? ReadingOutcome::Stop::Ending : ReadingOutcome::Stop::DeviceLost);
+        return;
+    }
+    // A generator that stopped answering (switched off, cable pulled) has
+    // cost the operator one prompt; every further query would cost a
+    // time-out and bring nothing.
+    if (fComm.LastReply() == ReplyStatus::NoReply) {
+        StopAt(channel, fPartAsked, ReadingOutcome::Stop::NoReply);
         return;
     }
     ++fDone;
     if (fProgress)
         fProgress(fDone, fTotal);
+    if (fComm.LastReply() != ReplyStatus::Answered || !IsValue(step)) {
+        fOutcome.Unreadable.append({step.Query + QLatin1Char('?'), fComm.LastReplyText()});
+        // The setting keeps its value and the window shows it unchanged. A
+        // keyword goes into the snapshot as the generator replied it; a
+        // number that did not convert has no line.
+        if (fComm.LastReply() == ReplyStatus::Answered && step.Form == SnapshotForm::Reply)
+            Add(SnapshotReplyLine(step, answer.Text));
+        fPartAsked = true;
+        return;
+    }
     if (channel == 0)
         StoreSystem(step, answer);
     else
@@ -195,8 +211,31 @@ TStateReader::Answer TStateReader::Ask(const ReadStep& step)
     return answer;
 }
 
-void TStateReader::StopAt(int channel, bool partly)
+bool TStateReader::IsValue(const ReadStep& step) const
 {
+    if (step.Kind != QueryKind::Value)
+        return true; // a typed query that converted
+    const QString& reply = fComm.LastReplyText();
+    switch (step.Item) {
+    case ReadItem::ChOutputType:
+        // Types the panel does not know are read as "other"; only an empty
+        // or an error reply is no type.
+        return !reply.isEmpty() && !reply.startsWith(QLatin1Char('?'));
+    case ReadItem::ChSyncSource:
+        return FindChannelNumber(reply).has_value();
+    case ReadItem::OutputClock:
+        if (fInfo.Family == ModelFamily::M43)
+            return OutputClockTokens(fInfo.Family, fSettings.InputClock).Find(reply).has_value();
+        break;
+    default:
+        break;
+    }
+    return step.Tokens.has_value() ? step.Tokens->Find(reply).has_value() : !reply.isEmpty();
+}
+
+void TStateReader::StopAt(int channel, bool partly, ReadingOutcome::Stop why)
+{
+    fOutcome.Stopped = why;
     fStopped = true;
     fStopChannel = channel;
     fStopPartly = partly;
@@ -373,9 +412,9 @@ void TStateReader::StoreChannel(const ReadStep& step, int n, const Answer& answe
     }
 }
 
-QString TStateReader::UnreadPart() const
+QString TStateReader::DescribeUnread() const
 {
-    if (fComplete || fStopChannel < 0)
+    if (!fStopped || fStopChannel < 0)
         return QString();
     const int count = std::clamp(fInfo.ChannelCount, 0, 8);
     QStringList parts;
@@ -395,17 +434,42 @@ QString TStateReader::UnreadPart() const
     return parts.join(QStringLiteral(", "));
 }
 
-QString TStateReader::Report() const
+QString UnreadableReply::Shown() const
+{
+    if (Reply.isEmpty())
+        return Query + QStringLiteral(" (empty reply)");
+    constexpr qsizetype kLongest = 40;
+    QString shown = CommLog::ShownReply(Reply.left(kLongest));
+    if (Reply.size() > kLongest)
+        shown += QStringLiteral("...");
+    return Query + QStringLiteral(" \"") + shown + QLatin1Char('"');
+}
+
+QString ReadingOutcome::Report() const
 {
     QStringList lines;
-    if (!fComplete && fDeviceLost)
-        lines << QStringLiteral("The reading of the generator is incomplete: the connection was lost. Not read: ") +
-                     UnreadPart() +
-                     QStringLiteral(". Settings cannot be saved to a file until the generator has been read again.");
-    if (fUnconverted == 1)
-        lines << QStringLiteral("1 value could not be read: the generator's reply was not a number.");
-    else if (fUnconverted > 1)
-        lines << QString::number(fUnconverted) +
-                     QStringLiteral(" values could not be read: the generator's replies were not numbers.");
+    const QString unread = QStringLiteral(" Not read: ") + UnreadPart +
+                           QStringLiteral(". Settings cannot be saved to a file until the generator has been read again.");
+    if (Stopped == Stop::DeviceLost)
+        lines << QStringLiteral("The reading of the generator is incomplete: the connection was lost.") + unread;
+    else if (Stopped == Stop::NoReply)
+        lines << QStringLiteral("The reading of the generator is incomplete: the generator did not answer.") + unread;
+    if (!Unreadable.isEmpty()) {
+        // The first few by name, so the operator can look for the cause.
+        constexpr qsizetype kNamed = 6;
+        QStringList named;
+        for (qsizetype i = 0; i < Unreadable.size() && i < kNamed; ++i)
+            named << Unreadable.at(i).Shown();
+        QString text = Unreadable.size() == 1
+                           ? QStringLiteral("1 value could not be read: the generator's reply was not valid: ")
+                           : QString::number(Unreadable.size()) +
+                                 QStringLiteral(" values could not be read: the generator's replies were not valid: ");
+        text += named.join(QStringLiteral(", "));
+        if (Unreadable.size() > kNamed)
+            text += QStringLiteral(" and ") + QString::number(Unreadable.size() - kNamed) + QStringLiteral(" more");
+        text += QStringLiteral(". The window keeps the values shown before for them, and settings cannot be saved "
+                               "to a file until the generator has been read again.");
+        lines << text;
+    }
     return lines.join(QLatin1Char('\n'));
 }

@@ -40,6 +40,39 @@ public:
     virtual void ChannelsRead() {}
 };
 
+// A reply of a reading that is no value of the generator: the query as sent
+// and what came back (empty when nothing did).
+struct UnreadableReply {
+    QString Query;
+    QString Reply;
+    bool operator==(const UnreadableReply&) const = default;
+    // The query and its reply for the operator: control characters shown as
+    // the log shows them, a long reply cut short.
+    QString Shown() const;
+};
+
+// What a reading brought, as a value: whether it stopped before its last
+// query and why, what it left unread, and which replies were no values. Only
+// a complete reading is the generator's state; nothing else may be saved.
+struct ReadingOutcome {
+    enum class Stop : quint8 {
+        None,       // every query was asked
+        NoReply,    // the generator stopped answering; the reading asked no more
+        DeviceLost, // the device hung up or could not be opened again
+        Ending,     // the program is ending (restart or exit chosen)
+    };
+    Stop Stopped = Stop::None;
+    // "channel B in part, channels C to D"; empty when nothing stopped.
+    QString UnreadPart;
+    QList<UnreadableReply> Unreadable;
+    int QueriesDone = 0;
+    int QueriesTotal = 0;
+
+    bool Complete() const { return Stopped == Stop::None && Unreadable.isEmpty(); }
+    // The operator's note in plain words; empty for a complete reading.
+    QString Report() const;
+};
+
 // The limits of the control a numeric value of the reading goes into. When
 // Min equals Max the control does not clamp, as the spin edit does.
 struct ValueLimits {
@@ -82,28 +115,32 @@ public:
     void SetProgress(std::function<void(int done, int total)> progress) { fProgress = std::move(progress); }
 
     // Derives family and channel count, fills the ranges and reads every
-    // setting. Once the device is gone (or the program ends) it stops asking;
-    // the steps not read keep their values. True when every query was asked.
+    // setting. At the first query without a reply (the operator has been
+    // asked once by the exchange), once the device is gone, or when the
+    // program ends, it stops asking. A reply that did not come or is no value
+    // (not a number, a keyword outside its list, an error reply) stores
+    // nothing: the setting keeps its value. True when the reading is
+    // complete: every query asked and every reply a value.
     bool Read();
 
     // The snapshot lines of the last reading: the date, the identity comments
-    // and one set command per value read; as far as it came when incomplete.
+    // and one set command per value read (a keyword as the generator replied
+    // it); as far as it came when incomplete.
     const QStringList& Snapshot() const { return fSnapshot; }
-    bool Complete() const { return fComplete; }
+    bool Complete() const { return fOutcome.Complete(); }
+    const ReadingOutcome& Outcome() const { return fOutcome; }
     // The reading stopped because the device was gone, not because the
     // program is ending.
-    bool DeviceLost() const { return fDeviceLost; }
-    // Numeric replies of the last reading that did not convert (read as 0).
-    int UnconvertedValues() const { return fUnconverted; }
+    bool DeviceLost() const { return fOutcome.Stopped == ReadingOutcome::Stop::DeviceLost; }
+    // Replies of the last reading that were no values.
+    int UnconvertedValues() const { return int(fOutcome.Unreadable.size()); }
     int QueriesDone() const { return fDone; }
     int QueriesTotal() const { return fTotal; }
-    // What an incomplete reading could not read, for the operator:
-    // "channel B in part, channels C to D"; empty when complete.
-    QString UnreadPart() const;
-    // The operator's note on the last reading, in plain words: what a lost
-    // generator left unread and how many values did not convert. Empty when
-    // there is nothing to tell.
-    QString Report() const;
+    // What a reading that stopped could not read, for the operator:
+    // "channel B in part, channels C to D"; empty when it did not stop.
+    QString UnreadPart() const { return fOutcome.UnreadPart; }
+    // The operator's note on the last reading; empty when it is complete.
+    QString Report() const { return fOutcome.Report(); }
 
     // The caption and label texts of the identity that the snapshot's comment
     // lines carry, in that order: caption, serial, firmware, FPGA.
@@ -124,7 +161,11 @@ private:
     Answer Ask(const ReadStep& step);
     void StoreSystem(const ReadStep& step, const Answer& answer);
     void StoreChannel(const ReadStep& step, int n, const Answer& answer);
-    void StopAt(int channel, bool partly);
+    void StopAt(int channel, bool partly, ReadingOutcome::Stop why);
+    // Whether an answered reply is a value of its step: a number that
+    // converted, or a keyword of its list.
+    bool IsValue(const ReadStep& step) const;
+    QString DescribeUnread() const;
     double Clamped(const ReadStep& step, double value) const;
     int Decode(const ReadStep& step, const QString& reply, int previous) const
     {
@@ -146,10 +187,8 @@ private:
     std::function<void(int, int)> fProgress;
 
     QStringList fSnapshot;
+    ReadingOutcome fOutcome;
     bool fStopped = false;
-    bool fComplete = false;
-    bool fDeviceLost = false;
-    int fUnconverted = 0;
     int fDone = 0;
     int fTotal = 0;
     // Where the reading stopped: the channel (0 for the system steps), and

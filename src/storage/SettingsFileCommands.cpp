@@ -34,9 +34,9 @@ void SettingsFileCommands::SaveToFile()
     fHost.Initialize();
     if (Ending())
         return;
-    // A reading that did not complete leaves no snapshot; half a reading saved
-    // would pass for the generator's settings when it is restored.
-    if (fHost.Snapshot().isEmpty()) {
+    // Half a reading, or one with replies that were no values, saved would
+    // pass for the generator's settings when it is restored.
+    if (!fHost.LastReadingComplete() || fHost.Snapshot().isEmpty()) {
         fDialogs.ShowMessage(QStringLiteral("Settings not saved: the reading of the generator is incomplete."));
         return;
     }
@@ -80,6 +80,7 @@ void SettingsFileCommands::RestoreFile(const QString& path)
     const int commands = int(std::count_if(lines.cbegin(), lines.cend(), isCommand));
     int sent = 0;
     bool cancelled = false;
+    bool silent = false;
     if (lines.isEmpty()) {
         fDialogs.ShowMessage(QStringLiteral("Empty file."));
     } else {
@@ -98,6 +99,13 @@ void SettingsFileCommands::RestoreFile(const QString& path)
             }
             if (Ending())
                 return;
+            // The operator chose to go on after the first time-out; a second
+            // one in a row means the generator is gone for now, and every
+            // further line would cost a time-out and reach nobody.
+            if (fComm.LastReply() == ReplyStatus::NoReply && fComm.TimeoutsInARow() >= 2) {
+                silent = true;
+                break;
+            }
             QCoreApplication::processEvents();
             if (Ending())
                 return;
@@ -114,7 +122,16 @@ void SettingsFileCommands::RestoreFile(const QString& path)
     if (Ending())
         return;
     fHost.CloseMessageWindow();
-    fDialogs.ShowMessage(cancelled ? CancelledReport(sent, commands) : QStringLiteral("Settings loaded."));
+    fDialogs.ShowMessage(silent      ? NoAnswerReport(sent, commands)
+                         : cancelled ? CancelledReport(sent, commands)
+                                     : QStringLiteral("Settings loaded."));
+}
+
+QString SettingsFileCommands::NoAnswerReport(int sent, int lines)
+{
+    return QStringLiteral("Restore stopped: the generator did not answer. ") + QString::number(sent) +
+           QStringLiteral(" of ") + QString::number(lines) +
+           QStringLiteral(" lines were sent, then the generator was read back.");
 }
 
 QString SettingsFileCommands::CancelledReport(int sent, int lines)

@@ -17,8 +17,11 @@ public:
     // The complete reading of the generator's state; it rebuilds the snapshot.
     virtual void Initialize() = 0;
     // The window's SettingsSnapshot, for the whole run; empty after a reading
-    // that did not complete.
+    // that stopped before its last query.
     virtual QStringList& Snapshot() = 0;
+    // The last reading asked every query and every reply was a value: only
+    // then is the snapshot the generator's state.
+    virtual bool LastReadingComplete() const = 0;
     // The message window with "Loading. Please wait...".
     virtual void ShowMessageWindow() = 0;
     virtual void CloseMessageWindow() = 0;
@@ -54,6 +57,9 @@ public:
     // The report of a restore the operator stopped after `sent` of `lines`
     // command lines.
     static QString CancelledReport(int sent, int lines);
+    // The report of a restore that stopped because the generator did not
+    // answer two lines in a row, after `sent` of `lines` command lines.
+    static QString NoAnswerReport(int sent, int lines);
 
     static QString SaveCaption() { return QStringLiteral("Save system parameters"); }
     static QString SaveFilter() { return QStringLiteral("Text file|*.txt"); }

@@ -12,6 +12,7 @@
 #include "operation/StatusPoll.h"
 #include "operation/TaskPump.h"
 #include "settings/SystemSettings.h"
+#include "settings/TStateReader.h"
 #include "settings/TChannelState.h"
 #include "storage/SettingsFileCommands.h"
 
@@ -90,6 +91,8 @@ public:
     StatusPoll Poll;
     SettingsFileCommands FileCommands;
     QStringList SettingsSnapshot;
+    // What the last reading of the generator brought.
+    ReadingOutcome LastReading;
     bool SnapshotCreated = false;
     QString UserName;
     QString StartStamp;
@@ -116,6 +119,7 @@ public:
     void Initialize() override;
     // SettingsFileHost
     QStringList& Snapshot() override { return SettingsSnapshot; }
+    bool LastReadingComplete() const override { return LastReading.Complete(); }
     void ShowMessageWindow() override;
     void CloseMessageWindow() override;
     void ReplayProgress(int line, int lines) override;
@@ -124,6 +128,15 @@ public:
     bool ShotCounterPageShown() const override;
     void ShowRunning(bool running) override;
     void SetShotCountText(const QString& text) override;
+    void ShowSilence(const QDateTime& since) override;
+    void AnswersAgain(const QDateTime& since) override;
+
+    // The caption with a silence, if there is one, after it.
+    static QString SilentCaption(const QString& caption, const QDateTime& since);
+    // The note of the reading that follows a silence.
+    static QString AnswersAgainNote(const QDateTime& since);
+    // Told once, after the reading that a generator answering again asked for.
+    QString NoteAfterReading;
 
 signals:
     // The cached settings may have changed: a setting handler ran, or a

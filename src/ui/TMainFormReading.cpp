@@ -359,6 +359,7 @@ void TMainForm::Initialize()
         ShotCountlbl->setText(QStringLiteral("Count: ----"));
 
     if (link.Flags.DemoMode) {
+        link.LastReading = ReadingOutcome();
         link.SettingsSnapshot = QStringList{SnapshotDateLine(QDateTime::currentDateTime())};
         link.StopStatusTimer();
         setWindowTitle(IdentityTexts::DemoCaption(version));
@@ -398,9 +399,12 @@ void TMainForm::Initialize()
             MessageForm->ShowReadingProgress(done, total);
     });
     reader.Read();
-    // A reading that did not complete leaves no snapshot: nothing may be
-    // saved to a file as the generator's settings from it.
-    link.SettingsSnapshot = reader.Complete() ? reader.Snapshot() : QStringList();
+    link.LastReading = reader.Outcome();
+    // A reading that stopped leaves no snapshot; one with replies that were
+    // no values keeps it as read, but neither may be saved to a file as the
+    // generator's settings.
+    link.SettingsSnapshot =
+        link.LastReading.Stopped == ReadingOutcome::Stop::None ? reader.Snapshot() : QStringList();
 
     SetResolutionRanges();
 
@@ -418,7 +422,13 @@ void TMainForm::Initialize()
     if (link.Info.Family == ModelFamily::M41)
         GateTrigStateM400();
 
-    const QString report = link.ComPort.IsShutDown() ? QString() : reader.Report();
+    QString report = link.ComPort.IsShutDown() ? QString() : reader.Report();
+    // A reading that a generator answering again asked for says so once,
+    // whatever the reading brought.
+    if (!link.NoteAfterReading.isEmpty() && !link.ComPort.IsShutDown()) {
+        report = report.isEmpty() ? link.NoteAfterReading : link.NoteAfterReading + QLatin1Char('\n') + report;
+        link.NoteAfterReading.clear();
+    }
     if (report.isEmpty()) {
         link.StartStatusTimer();
         if (showMessage)

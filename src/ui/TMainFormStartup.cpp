@@ -116,6 +116,33 @@ void TMainFormLink::SetShotCountText(const QString& text)
         fForm.ShotCountlbl->setText(text);
 }
 
+QString TMainFormLink::SilentCaption(const QString& caption, const QDateTime& since)
+{
+    return caption + QStringLiteral(" - the generator has not answered since ") +
+           since.toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString TMainFormLink::AnswersAgainNote(const QDateTime& since)
+{
+    return QStringLiteral("The generator answers again (it had not answered since ") +
+           since.toString(QStringLiteral("HH:mm:ss")) +
+           QStringLiteral("). It may have been switched off and on, so all its settings have been read again: the "
+                          "window shows what it holds now.");
+}
+
+void TMainFormLink::ShowSilence(const QDateTime& since)
+{
+    const QString caption = TStateReader::IdentityLines(Info, ComPort.Port(), ComPort.Baud()).at(0);
+    fForm.setWindowTitle(SilentCaption(caption, since));
+}
+
+void TMainFormLink::AnswersAgain(const QDateTime& since)
+{
+    fForm.setWindowTitle(TStateReader::IdentityLines(Info, ComPort.Port(), ComPort.Baud()).at(0));
+    NoteAfterReading = AnswersAgainNote(since);
+    Pump.RequestRefresh();
+}
+
 void TMainFormLink::SetSessionValues(const QString& userName, const QString& startStamp)
 {
     UserName = userName;

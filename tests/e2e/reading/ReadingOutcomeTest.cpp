@@ -316,19 +316,22 @@ TEST(ReadingLost, NoSettingsFileIsSavedFromAnIncompleteReading)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-// Replies that are no numbers: one note after the reading with their count;
-// a keyword outside its table is no such reply.
+// Replies that are no values (numbers that do not convert, keywords outside
+// their lists): one note after the reading that counts and names them; the
+// reading asks every query but is incomplete, so nothing of it may be saved.
 struct GarbledCase {
     const char* Name;
     QHash<QByteArray, QByteArray> Replies; // empty: the simulator answers everything with garbage
-    const char* Note;                      // empty: no note
+    const char* Note;
 };
 
 class ReadingGarbled : public ::testing::TestWithParam<GarbledCase> {};
 
-TEST_P(ReadingGarbled, OneNoteCountsTheValuesThatCouldNotBeRead)
+TEST_P(ReadingGarbled, OneNoteNamesTheValuesThatCouldNotBeRead)
 {
     const GarbledCase c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     WindowRig rig(QStringLiteral("M422"));
     std::optional<ReplyRewriter> rewriter;
     if (!c.Replies.isEmpty()) {
@@ -343,28 +346,52 @@ TEST_P(ReadingGarbled, OneNoteCountsTheValuesThatCouldNotBeRead)
     Watch(rig, asked);
     rig.RunLaunchReading();
 
-    if (QLatin1String(c.Note).isEmpty()) {
-        EXPECT_EQ(asked.Texts, QStringList());
-    } else {
-        ASSERT_EQ(asked.Texts, QStringList{QLatin1String(c.Note)});
-        EXPECT_FALSE(asked.CommandsDisabled.at(0));
-        EXPECT_FALSE(asked.PollRunning.at(0));
-    }
+    ASSERT_EQ(asked.Texts, QStringList{QString::fromUtf8(c.Note)});
+    EXPECT_FALSE(asked.CommandsDisabled.at(0));
+    EXPECT_FALSE(asked.PollRunning.at(0));
     EXPECT_FALSE(rig.Link().SettingsSnapshot.isEmpty());
+    EXPECT_FALSE(rig.Link().LastReading.Complete());
+    EXPECT_EQ(rig.Link().LastReading.Stopped, ::ReadingOutcome::Stop::None);
     EXPECT_TRUE(rig.Link().Poll.StatusTimer().isActive());
+
+    // Saving reads again, meets the same replies, and writes nothing.
+    rig.Link().Poll.Stop();
+    rig.Dialogs.AnswerFile(folder.filePath(QStringLiteral("saved.txt")));
+    rig.Link().FileCommands.SaveToFile();
+    EXPECT_EQ(rig.Dialogs.Texts().last(),
+              QStringLiteral("Settings not saved: the reading of the generator is incomplete."));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-// M422 asks eight numeric system values and nine per channel.
+#define KEPT " The window keeps the values shown before for them, and settings cannot be saved to a file until the " \
+             "generator has been read again."
+
+// M422 asks eight numeric system values and nine per channel, seven keyword
+// system values and five per channel (the output type is any text but an
+// empty or an error reply).
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReadingGarbled,
     ::testing::Values(
-        GarbledCase{"AllGarbage", {}, "26 values could not be read: the generator's replies were not numbers."},
+        GarbledCase{"AllGarbage",
+                    {},
+                    "43 values could not be read: the generator's replies were not valid: :PULS0:COUN:STAT? "
+                    "\"#<7F>@GARBAGE\u00fe!\", :PULS0:PER? \"#<7F>@GARBAGE\u00fe!\", :PULS0:BCO? \"#<7F>@GARBAGE\u00fe!\", "
+                    ":PULS0:MOD? \"#<7F>@GARBAGE\u00fe!\", :PULS0:PCO? \"#<7F>@GARBAGE\u00fe!\", :PULS0:OCO? "
+                    "\"#<7F>@GARBAGE\u00fe!\" and 37 more." KEPT},
         GarbledCase{"Two",
                     {{":PULS0:PER?", "1.5e-3x"}, {":PULS2:WCO?", "seven"}},
-                    "2 values could not be read: the generator's replies were not numbers."},
-        GarbledCase{
-            "One", {{":PULS1:DEL?", "0,5"}}, "1 value could not be read: the generator's reply was not a number."},
-        GarbledCase{"KeywordOnly", {{":PULS0:MOD?", "XYZ"}}, ""}),
+                    "2 values could not be read: the generator's replies were not valid: :PULS0:PER? \"1.5e-3x\", "
+                    ":PULS2:WCO? \"seven\"." KEPT},
+        GarbledCase{"One",
+                    {{":PULS1:DEL?", "0,5"}},
+                    "1 value could not be read: the generator's reply was not valid: :PULS1:DEL? \"0,5\"." KEPT},
+        GarbledCase{"Keyword",
+                    {{":PULS0:MOD?", "XYZ"}},
+                    "1 value could not be read: the generator's reply was not valid: :PULS0:MOD? \"XYZ\"." KEPT},
+        GarbledCase{"ErrorReplies",
+                    {{":PULS2:POL?", "?1"}, {":PULS2:SYNC?", "?1"}},
+                    "2 values could not be read: the generator's replies were not valid: :PULS2:SYNC? \"?1\", "
+                    ":PULS2:POL? \"?1\"." KEPT}),
     [](const ::testing::TestParamInfo<GarbledCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

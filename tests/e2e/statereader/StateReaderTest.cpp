@@ -231,19 +231,30 @@ INSTANTIATE_TEST_SUITE_P(Points, StateReaderVanish,
                                     (info.param.LinesBefore < 0 ? "Gone" : "");
                          });
 
-// A generator that answers every line with garbage: each numeric reply is
-// counted once, the reading still completes.
-TEST(StateReader, CountsTheNumericRepliesThatDidNotConvert)
+// A generator that answers every line with garbage: each reply that is no
+// value is counted once, with its query; the reading asks every query and
+// is incomplete.
+TEST(StateReader, CountsTheRepliesThatAreNoValues)
 {
     ReaderRig rig(QStringLiteral("M422"));
     ASSERT_EQ(rig.Sim.Control(QStringLiteral("garbage on")), QStringLiteral("ok"));
     auto reader = rig.Reader();
-    EXPECT_TRUE(reader->Read());
-    // Shot counter, period, three counts, two levels, auto start; per channel
-    // enable, delay, width, three counts, wait count, amplitude, mask.
-    EXPECT_EQ(reader->UnconvertedValues(), 8 + 2 * 9);
-    EXPECT_EQ(reader->Report(),
-              QStringLiteral("26 values could not be read: the generator's replies were not numbers."));
+    EXPECT_FALSE(reader->Read());
+    // Numbers: shot counter, period, three counts, two levels, auto start;
+    // per channel enable, delay, width, three counts, wait count, amplitude,
+    // mask. Keywords: pulse mode, trigger mode and edge, gate mode and logic,
+    // the two clocks; per channel mode, sync source, polarity, gate mode,
+    // output mode.
+    EXPECT_EQ(reader->UnconvertedValues(), 8 + 2 * 9 + 7 + 2 * 5);
+    EXPECT_EQ(reader->Outcome().Stopped, ReadingOutcome::Stop::None);
+    EXPECT_EQ(reader->Outcome().QueriesDone, reader->Outcome().QueriesTotal);
+    EXPECT_EQ(reader->Outcome().Unreadable.first(),
+              (UnreadableReply{QStringLiteral(":PULS0:COUN:STAT?"), QString::fromLatin1("#\x7F@GARBAGE\xFE!")}));
+    EXPECT_TRUE(reader->Report().startsWith(
+        QStringLiteral("43 values could not be read: the generator's replies were not valid: :PULS0:COUN:STAT? ")));
+    // The date and the identity, and the keywords as the generator replied
+    // them; no number has a line.
+    EXPECT_EQ(reader->Snapshot().size(), 5 + 7 + 2 * 5);
 }
 
 } // namespace

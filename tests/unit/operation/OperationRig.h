@@ -33,6 +33,14 @@ public:
     bool ShotCounterPageShown() const override { return CounterPageShown; }
     void ShowRunning(bool running) override { Calls.append(running ? QStringLiteral("Stop") : QStringLiteral("Run")); }
     void SetShotCountText(const QString& text) override { ShotCount = text; }
+    void ShowSilence(const QDateTime& since) override
+    {
+        Calls.append(QStringLiteral("Silent since ") + since.toString(Qt::ISODate));
+    }
+    void AnswersAgain(const QDateTime& since) override
+    {
+        Calls.append(QStringLiteral("Answers again after ") + since.toString(Qt::ISODate));
+    }
     void RestartApp() override
     {
         Calls.append(QStringLiteral("RestartApp"));
