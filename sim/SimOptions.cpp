@@ -81,6 +81,25 @@ std::string TSimOptions::Parse(const std::vector<std::string>& arguments)
             if (!ToNumber(value, number, 0, 1LL << 62))
                 return "--vanish-after: a line count expected: " + value;
             VanishAfter = number;
+        } else if (name == "--silent-after") {
+            const std::size_t colon = value.find(':');
+            long long ms = 0;
+            if (!ToNumber(value.substr(0, colon), number, 0, 1LL << 62) ||
+                (colon != std::string::npos && !ToNumber(value.substr(colon + 1), ms, 1, maxMs)))
+                return "--silent-after: N or N:MS expected: " + value;
+            SilentAfter = number;
+            SilentAfterMs = static_cast<int>(ms);
+        } else if (name == "--garbage-after") {
+            const std::size_t colon = value.find(':');
+            if (colon == std::string::npos || !ToNumber(value.substr(0, colon), number, 0, 1LL << 62) ||
+                (number > 0 && colon + 1 == value.size()))
+                return "--garbage-after: N:TEXT expected: " + value;
+            GarbageAfter = number;
+            GarbageText = value.substr(colon + 1);
+        } else if (name == "--wrong-speed") {
+            if (value != "silent" && value != "garbled")
+                return "--wrong-speed: silent or garbled expected: " + value;
+            WrongSpeedGarbled = value == "garbled";
         } else if (name == "--split") {
             const std::size_t colon = value.find(':');
             long long bytes = 0;
@@ -128,8 +147,16 @@ Identity and model:
 Line:
   --baud N            the only line speed at which the simulator answers
                       (default 115200). Lines received at another speed are
-                      written to the transcript and otherwise ignored: no reply,
-                      no change. The device starts at this speed.
+                      written to the transcript and change nothing; whether
+                      they are answered follows --wrong-speed. The device
+                      starts at this speed.
+  --wrong-speed silent|garbled
+                      what a line at another speed than --baud gets: silent
+                      (the default) sends nothing; garbled sends what the
+                      client's receiver makes of the generator's answer to
+                      noise (?1 and CR at the --baud speed), sampled at the
+                      client's speed: deterministic bytes, often NULs of
+                      framing errors, seldom with a CR
   --link PATH         also make a symbolic link PATH to the device (an older
                       symbolic link there is replaced; it is removed on exit)
   --transcript FILE   write every received line to FILE, one per line, flushed
@@ -148,6 +175,13 @@ Faults (also available as control commands):
   --vanish-after N    after the N-th received line (and its reply), the device
                       disappears: the master side is closed so the slave sees a
                       hang-up, and the link is removed
+  --silent-after N[:MS]
+                      the next N received lines are answered, then none (the
+                      commands are still carried out); with MS, replies resume
+                      MS milliseconds after the silence began (a glitch)
+  --garbage-after N:TEXT
+                      the next N received lines are answered, then every reply
+                      is TEXT and CR instead (for example 2:?1 or 3:xyz)
   -h, --help          show this text
   -v, --version       print the version and end
 
@@ -201,8 +235,16 @@ simulator):
   run | stop          start or stop the generator as its front panel would
   count N             set the shot count (any unsigned 64-bit number)
   delay MS            reply delay for every reply (0: none)
-  silent on|off       no replies at all (commands are still carried out)
-  garbage on|off      a garbage line instead of every reply
+  silent on|off       no replies at all (commands are still carried out);
+                      off also ends a silence of silent-after
+  silent-after N [MS] N more lines are answered, then none (commands are still
+                      carried out); with MS the silence ends MS milliseconds
+                      after it began; 0 ends a silence of silent-after
+  garbage on|off      a garbage line instead of every reply; off also ends
+                      garbage-after
+  garbage-after N TEXT
+                      N more lines are answered, then every reply is TEXT (the
+                      rest of the control line) and CR; garbage-after 0 ends it
   split BYTES GAP_MS  replies in pieces of BYTES bytes, GAP_MS apart (0 0: off)
   late MS             the next reply goes out MS milliseconds after its line
   no-cr on|off        replies without their CR
@@ -212,7 +254,12 @@ simulator):
   flood N             N bytes without any line end, now (paced like
                       long-reply: written as fast as the reader takes them)
   baud N              answer only at line speed N from now on
+  wrong-speed silent|garbled
+                      what lines at another line speed get (see --wrong-speed)
   vanish              the device disappears now
+  vanish-mid          the next reply is cut in the middle: its first half goes
+                      out (no CR), then the device disappears as with vanish;
+                      lines after the cut get no reply
   vanish-after N      the device disappears after N more lines (0: never)
   dump                the whole state as lines "name value", then a line "end"
   help                this text on standard output, then "end"

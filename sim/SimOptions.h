@@ -23,7 +23,12 @@ struct TSimOptions {
     int SplitBytes = 0;
     int SplitGapMs = 0;
     int LateMs = 0;
-    long long VanishAfter = 0; // 0: never
+    long long VanishAfter = 0;  // 0: never
+    long long SilentAfter = 0;  // lines still answered before the silence; 0: none
+    int SilentAfterMs = 0;      // how long that silence lasts; 0: for good
+    long long GarbageAfter = 0; // lines still answered before GarbageText replaces the replies; 0: none
+    std::string GarbageText;
+    bool WrongSpeedGarbled = false; // lines at another line speed are answered with what that speed makes of the reply
     bool Help = false;
     bool Version = false;
 

@@ -1,5 +1,7 @@
 #include "SimServer.h"
 
+#include "SimUart.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -17,6 +19,9 @@ constexpr std::size_t MaxLineLength = 4096;
 // Not a number, not a keyword, with bytes outside plain text.
 const char* const GarbageReply = "#\x7F@GARBAGE\xFE!";
 
+// What the generator answers to a line it cannot read.
+const char* const UnknownCommandReply = "?1";
+
 std::vector<std::string> Words(const std::string& line)
 {
     std::istringstream stream(line);
@@ -25,6 +30,12 @@ std::vector<std::string> Words(const std::string& line)
     while (stream >> word)
         words.push_back(word);
     return words;
+}
+
+std::string TrimRight(std::string text)
+{
+    text.erase(text.find_last_not_of(" \t") + 1);
+    return text;
 }
 
 bool ToNumber(const std::string& text, long long& value, long long min, long long max)
@@ -39,7 +50,9 @@ TSimServer::TSimServer(const TSimOptions& options, TSimInstrument& instrument, T
     : FOptions(options), FInstrument(instrument), FPty(pty), FTranscript(transcript), FDelayMs(options.ReplyDelayMs),
       FSilent(options.Silent), FGarbage(options.Garbage), FSplitBytes(options.SplitBytes),
       FSplitGapMs(options.SplitGapMs), FLateMs(options.LateMs), FVanishRemaining(options.VanishAfter),
-      FBaud(options.Baud)
+      FSilentAfterRemaining(options.SilentAfter), FSilentAfterMs(options.SilentAfterMs),
+      FGarbageAfterRemaining(options.GarbageAfter), FGarbageText(options.GarbageText),
+      FWrongSpeedGarbled(options.WrongSpeedGarbled), FBaud(options.Baud)
 {}
 
 void TSimServer::Print(const std::string& text)
@@ -133,30 +146,68 @@ void TSimServer::OnLine(const std::string& line, TClock::time_point now)
     ++FLinesReceived;
     const int speed = FPty.LineSpeed();
     FTranscript.Record(std::chrono::duration<double, std::milli>(now.time_since_epoch()).count(), speed, line);
-    // At another line speed the generator would see only noise.
+    const bool answering = !Silenced(now) && !FCut;
     if (speed == FBaud) {
         const std::string reply = FInstrument.Execute(line, now);
-        const std::string end = FNoCr ? "" : "\r";
-        if (FSilent) {
-            // Carried out, never answered.
-        } else if (FNextRaw) {
-            QueueReply(*FNextRaw, now);
-            FNextRaw.reset();
-        } else if (FNextLongBytes > 0) {
-            FPaced.erase(0, FPacedAt);
-            FPacedAt = 0;
-            FPaced += std::string(static_cast<std::size_t>(FNextLongBytes), '7') + end;
-            FNextLongBytes = 0;
-        } else {
-            QueueReply((FGarbage ? std::string(GarbageReply) : reply) + end, now);
-        }
+        if (answering)
+            Answer(reply, now);
+    } else if (FWrongSpeedGarbled && speed > 0 && answering) {
+        // At another line speed the generator hears only noise, which it
+        // cannot read as a command, and its answer reaches the client as
+        // noise in turn.
+        QueueReply(TSimUart::Receive(std::string(UnknownCommandReply) + "\r", FBaud, speed), now);
+        ++FGarbledSent;
     }
+    CountLine(now);
+}
+
+void TSimServer::Answer(const std::string& reply, TClock::time_point now)
+{
+    const std::string end = FNoCr ? "" : "\r";
+    if (FNextRaw) {
+        QueueReply(*FNextRaw, now);
+        FNextRaw.reset();
+    } else if (FNextLongBytes > 0) {
+        FPaced.erase(0, FPacedAt);
+        FPacedAt = 0;
+        FPaced += std::string(static_cast<std::size_t>(FNextLongBytes), '7') + end;
+        FNextLongBytes = 0;
+    } else if (FGarbageTextOn) {
+        QueueReply(FGarbageText + end, now);
+    } else {
+        QueueReply((FGarbage ? std::string(GarbageReply) : reply) + end, now);
+    }
+}
+
+void TSimServer::CountLine(TClock::time_point now)
+{
+    if (FSilentAfterRemaining > 0 && --FSilentAfterRemaining == 0) {
+        if (FSilentAfterMs > 0)
+            FSilencedUntil = now + std::chrono::milliseconds(FSilentAfterMs);
+        else
+            FSilencedForGood = true;
+    }
+    if (FGarbageAfterRemaining > 0 && --FGarbageAfterRemaining == 0)
+        FGarbageTextOn = true;
     if (FVanishRemaining > 0 && --FVanishRemaining == 0)
         FVanishPending = true;
 }
 
-void TSimServer::QueueReply(const std::string& bytes, TClock::time_point now)
+bool TSimServer::Silenced(TClock::time_point now) const
 {
+    return FSilent || FSilencedForGood || (FSilencedUntil && now < *FSilencedUntil);
+}
+
+void TSimServer::QueueReply(const std::string& whole, TClock::time_point now)
+{
+    std::string bytes = whole;
+    if (FVanishMid) {
+        // The line breaks down half way through the reply, before its end.
+        bytes = whole.substr(0, std::min(whole.size() / 2, whole.find('\r')));
+        FVanishMid = false;
+        FCut = true;
+        FVanishPending = true;
+    }
     const int delayMs = FLateMs > 0 ? FLateMs : FDelayMs;
     FLateMs = 0;
     TClock::time_point due = now + std::chrono::milliseconds(delayMs);
@@ -224,11 +275,27 @@ void TSimServer::VanishWhenDelivered(TClock::time_point now)
         Vanish();
 }
 
+void TSimServer::EndSilentAfter()
+{
+    FSilentAfterRemaining = 0;
+    FSilentAfterMs = 0;
+    FSilencedForGood = false;
+    FSilencedUntil.reset();
+}
+
+void TSimServer::EndGarbageAfter()
+{
+    FGarbageAfterRemaining = 0;
+    FGarbageText.clear();
+    FGarbageTextOn = false;
+}
+
 void TSimServer::Vanish()
 {
     FVanishPending = false;
     FVanishDeadline.reset();
     FVanishRemaining = 0;
+    FVanishMid = false;
     FOutput.clear();
     FPaced.clear();
     FPacedAt = 0;
@@ -294,8 +361,27 @@ void TSimServer::OnControl(const std::string& line, TClock::time_point now)
         done = true;
     } else if (verb == "silent") {
         done = onOff(FSilent);
+        if (done && !FSilent)
+            EndSilentAfter();
+    } else if (verb == "silent-after" && (args == 1 || args == 2) && ToNumber(words[1], a, 0, 1LL << 62) &&
+               (args == 1 || ToNumber(words[2], b, 1, maxMs))) {
+        EndSilentAfter();
+        FSilentAfterRemaining = a;
+        FSilentAfterMs = args == 2 ? static_cast<int>(b) : 0;
+        done = true;
     } else if (verb == "garbage") {
         done = onOff(FGarbage);
+        if (done && !FGarbage)
+            EndGarbageAfter();
+    } else if (verb == "garbage-after" && args >= 1 && ToNumber(words[1], a, 0, 1LL << 62) && (a == 0 || args >= 2)) {
+        EndGarbageAfter();
+        if (a > 0) {
+            // The text is the rest of the line as typed, inner blanks included.
+            const std::size_t from = line.find_first_not_of(" \t", line.find(words[1]) + words[1].size());
+            FGarbageAfterRemaining = a;
+            FGarbageText = TrimRight(line.substr(from));
+        }
+        done = true;
     } else if (verb == "split" && args == 2 && ToNumber(words[1], a, 0, 1 << 20) && ToNumber(words[2], b, 0, maxMs)) {
         FSplitBytes = static_cast<int>(a);
         FSplitGapMs = static_cast<int>(b);
@@ -327,8 +413,14 @@ void TSimServer::OnControl(const std::string& line, TClock::time_point now)
                TSimPty::IsSupportedBaud(static_cast<int>(a))) {
         FBaud = static_cast<int>(a);
         done = true;
+    } else if (verb == "wrong-speed" && args == 1 && (words[1] == "silent" || words[1] == "garbled")) {
+        FWrongSpeedGarbled = words[1] == "garbled";
+        done = true;
     } else if (verb == "vanish" && args == 0) {
         Vanish();
+        done = true;
+    } else if (verb == "vanish-mid" && args == 0) {
+        FVanishMid = true;
         done = true;
     } else if (verb == "vanish-after" && args == 1 && ToNumber(words[1], a, 0, 1LL << 62)) {
         FVanishRemaining = a;
@@ -367,6 +459,18 @@ std::string TSimServer::Dump(TClock::time_point now) const
     add("split", std::to_string(FSplitBytes) + " " + std::to_string(FSplitGapMs));
     add("late", std::to_string(FLateMs));
     add("vanish_after", std::to_string(FVanishRemaining));
+    add("silent_after", std::to_string(FSilentAfterRemaining) + " " + std::to_string(FSilentAfterMs));
+    add("silenced", FSilencedForGood || (FSilencedUntil && now < *FSilencedUntil) ? "1" : "0");
+    const auto silenceLeft = FSilencedUntil && now < *FSilencedUntil
+                                 ? std::chrono::ceil<std::chrono::milliseconds>(*FSilencedUntil - now).count()
+                                 : 0;
+    add("silence_left_ms", std::to_string(silenceLeft));
+    add("garbage_after", std::to_string(FGarbageAfterRemaining));
+    add("garbage_text", FGarbageText);
+    add("garbage_text_on", FGarbageTextOn ? "1" : "0");
+    add("vanish_mid", FVanishMid ? "1" : "0");
+    add("wrong_speed", FWrongSpeedGarbled ? "garbled" : "silent");
+    add("garbled_sent", std::to_string(FGarbledSent));
     add("no_cr", FNoCr ? "1" : "0");
     add("paced_left", std::to_string(FPaced.size() - FPacedAt + static_cast<std::size_t>(FFloodRemaining)));
     for (const auto& [header, value] : FInstrument.Settings())

@@ -30,6 +30,10 @@ private:
 
     void ReadDevice(TClock::time_point now);
     void OnLine(const std::string& line, TClock::time_point now);
+    void Answer(const std::string& reply, TClock::time_point now);
+    // Counts a received line towards the faults that start after N lines.
+    void CountLine(TClock::time_point now);
+    bool Silenced(TClock::time_point now) const;
     void QueueReply(const std::string& bytes, TClock::time_point now);
     // Sends what the pseudo-terminal takes now of the paced bytes (a long
     // reply, a flood): they are written as the panel reads, never dropped.
@@ -39,6 +43,8 @@ private:
     void ReadControl(TClock::time_point now);
     void OnControl(const std::string& line, TClock::time_point now);
     std::string Dump(TClock::time_point now) const;
+    void EndSilentAfter();
+    void EndGarbageAfter();
     void Vanish();
     void VanishWhenDelivered(TClock::time_point now);
     int PollTimeoutMs(TClock::time_point now) const;
@@ -66,6 +72,21 @@ private:
     // gets until this time to be taken before the device goes.
     std::optional<TClock::time_point> FVanishDeadline;
     TClock::time_point FLastWrite{};
+
+    long long FSilentAfterRemaining; // lines still answered before the silence; 0: none coming
+    int FSilentAfterMs;              // length of that silence; 0: for good
+    bool FSilencedForGood = false;
+    std::optional<TClock::time_point> FSilencedUntil; // a glitch: replies resume then
+
+    long long FGarbageAfterRemaining; // lines still answered before FGarbageText replaces the replies
+    std::string FGarbageText;
+    bool FGarbageTextOn = false;
+
+    bool FVanishMid = false; // the next reply is cut in the middle, then the device goes
+    bool FCut = false;       // that reply is out: nothing more is answered
+
+    bool FWrongSpeedGarbled;    // lines at another line speed are answered as noise
+    long long FGarbledSent = 0; // replies sent that way
 
     int FBaud;                           // the only line speed answered
     bool FNoCr = false;                  // replies without their CR

@@ -128,3 +128,22 @@ bool TPtyClient::WaitHangup(std::chrono::milliseconds timeout)
     }
     return false;
 }
+
+std::string TPtyClient::ReadUntilQuiet(std::chrono::milliseconds quiet)
+{
+    std::string bytes = FPending;
+    FPending.clear();
+    while (FFd >= 0) {
+        pollfd fd{FFd, POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(quiet.count())) <= 0)
+            break;
+        char chunk[256];
+        const ssize_t got = read(FFd, chunk, sizeof chunk);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (got <= 0)
+            break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}

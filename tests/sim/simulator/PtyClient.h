@@ -25,6 +25,9 @@ public:
     // piece that holds a CR.
     std::vector<std::string> ReadReplyPieces(std::chrono::milliseconds timeout);
     std::optional<std::string> Query(const std::string& line);
+    // Every byte that arrives until none has come for `quiet` (bytes of a
+    // reply without its CR, noise); stops early at a hang-up.
+    std::string ReadUntilQuiet(std::chrono::milliseconds quiet);
     // True when the line reports a hang-up (the device went away) within the time.
     bool WaitHangup(std::chrono::milliseconds timeout);
     void Close();
