@@ -123,6 +123,41 @@ TEST(CtlFailures, NoGeneratorOrAPortThatCannotBeOpenedEndWithCodeTwo)
         EXPECT_EQ(line, QStringLiteral("*IDN?")) << "only identity queries go to a port that never answers";
 }
 
+// A generator that answers, but with replies that are no values, from the
+// 40th query of the reading on (two identity queries come first): save and
+// read end with code 5 naming the replies, print nothing and keep the old file.
+TEST(CtlFailures, RepliesThatAreNoValuesEndWithCodeFiveAndNoFile)
+{
+    // The 96 queries from the 40th on; an output type is any text but an
+    // empty or an error reply, so "xyz" leaves the six types of channels C
+    // to H read.
+    const QList<QPair<const char*, int>> cases = {{"?1", 96}, {"xyz", 90}};
+    for (const auto& [garbage, count] : cases) {
+        SCOPED_TRACE(garbage);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("setup.txt"));
+        const QByteArray old = QByteArrayLiteral("// an older file\r\n:PULS1:DEL 0.001\r\n");
+        ASSERT_TRUE(WriteBytes(target, old));
+        const QStringList options = {QStringLiteral("--model"), QStringLiteral("M428"),
+                                     QStringLiteral("--garbage-after"), QStringLiteral("41:") + QLatin1String(garbage)};
+
+        SimPeer forSave(options);
+        const CtlResult save = RunCtl({QStringLiteral("save"), target}, PortsOf(forSave, 3));
+        ExpectOneLine(save, 5, QStringLiteral(":PULS2:POL? \"") + QLatin1String(garbage) + QLatin1Char('"'));
+        EXPECT_TRUE(save.Err.contains(QString::number(count) + QStringLiteral(" replies were no values")))
+            << save.Err.toStdString();
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), old) << "the older file is left as it was";
+        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("setup.txt")});
+
+        SimPeer forRead(options);
+        const CtlResult read = RunCtl({QStringLiteral("read"), QStringLiteral("--json")}, PortsOf(forRead, 3));
+        ExpectOneLine(read, 5, QStringLiteral("replies were no values"));
+        EXPECT_EQ(read.Out, QString()) << "no value is printed from an incomplete reading";
+    }
+}
+
 TEST(CtlFailures, AGeneratorLostDuringTheReadingEndsWithCodeThreeAndNoFile)
 {
     QTemporaryDir dir;
