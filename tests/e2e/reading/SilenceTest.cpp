@@ -82,7 +82,7 @@ const QString kSilentNote = QStringLiteral(
 
 struct SilenceCase {
     const char* Name;
-    bool Save;     // the reading of a save, else a refresh
+    bool Save;     // the reading of a save, else the launch timer's
     int SilentMs;  // 0: silent to the end of the test
 };
 
@@ -115,9 +115,8 @@ TEST_P(ReadingSilence, OnePromptNothingUnreadShownAndNoFile)
     if (c.Save) {
         rig.Link().FileCommands.SaveToFile();
     } else {
-        rig.Link().Flags.RefreshPending = true;
-        rig.Form.Initialize();
-        rig.Link().Flags.RefreshPending = false;
+        rig.RunLaunchReading();
+        rig.Link().Poll.Stop();
     }
 
     QStringList expected{kLost, kSilentNote};
@@ -135,9 +134,43 @@ TEST_P(ReadingSilence, OnePromptNothingUnreadShownAndNoFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Readings, ReadingSilence,
-                         ::testing::Values(SilenceCase{"Refresh", false, 0}, SilenceCase{"Save", true, 0},
+                         ::testing::Values(SilenceCase{"LaunchReading", false, 0}, SilenceCase{"Save", true, 0},
                                            SilenceCase{"SaveWithAFiveSecondGlitch", true, 5000}),
                          [](const ::testing::TestParamInfo<SilenceCase>& info) { return std::string(info.param.Name); });
+
+// A generator that answers garbage from the save's 40th query on: no prompt,
+// every query asked, one note naming the replies, the window's values kept,
+// and no file.
+class SaveGarbage : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SaveGarbage, NoFileAndTheWindowKeepsItsValues)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    WindowRig rig(QStringLiteral("M428"));
+    StartAwayFromDefaults(rig);
+    rig.Link().Poll.Stop();
+    ASSERT_EQ(rig.Sim.Control(QStringLiteral("garbage-after 39 ") + QLatin1String(GetParam())), QStringLiteral("ok"));
+    rig.Dialogs.AnswerFile(folder.filePath(QStringLiteral("saved.txt")));
+    rig.Mark();
+    rig.Link().FileCommands.SaveToFile();
+
+    const QStringList texts = rig.Dialogs.Texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(texts.at(0).contains(QStringLiteral(" could not be read: the generator's replies were not valid: "
+                                                    ":PULS2:POL? \"") +
+                                     QLatin1String(GetParam()) + QLatin1Char('"')))
+        << texts.at(0).toStdString();
+    EXPECT_EQ(texts.at(1), QStringLiteral("Settings not saved: the reading of the generator is incomplete."));
+    EXPECT_EQ(Queries(rig), 135);
+    ExpectTheUnreadPartUnchanged(rig);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, SaveGarbage, ::testing::Values("?1", "xyz"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == '?' ? "ErrorReply" : "Letters");
+                         });
 
 // A replay into a generator that stops answering: the first time-out asks,
 // the second one in a row ends the replay with the lines sent, then the
