@@ -41,6 +41,9 @@ CommandTerminal::CommandTerminal(QGroupBox* Group) : QObject(Group)
     ResponseList->setObjectName(QStringLiteral("ResponseList"));
     ResponseList->setGeometry(25, 45, 390, 70);
     ResponseList->setReadOnly(true);
+    // Nothing can be undone in a read-only box, yet the document would keep
+    // an undo step for every line appended for as long as the panel runs.
+    ResponseList->setUndoRedoEnabled(false);
     ResponseList->setAcceptRichText(false);
     ResponseList->setLineWrapMode(QTextEdit::NoWrap);
     ResponseList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -62,8 +65,14 @@ void CommandTerminal::Send()
     const QString line = SendEdit->currentText();
     emit LineEntered(line);
     SendEdit->addItem(line);
-    // Adding the first item makes the combo box select it; the field shows the
-    // same text, but the operator has chosen nothing from the list.
+    if (SendEdit->count() > HistoryLimit) {
+        SendEdit->removeItem(0);
+        // The item the operator chose moved up by one, or was the one dropped.
+        fSelectedHistory = fSelectedHistory > 0 ? fSelectedHistory - 1 : -1;
+    }
+    // Adding the first item makes the combo box select it, and dropping the
+    // combo box's current item selects the next one; either way the field
+    // must go on showing the line just sent.
     if (SendEdit->currentText() != line)
         SendEdit->setEditText(line);
 }
