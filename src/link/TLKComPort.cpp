@@ -259,7 +259,11 @@ QByteArray TLKComPort::Read()
             complete = AppendWaiting(result);
             if (complete)
                 break;
-            if (platform::TickCountMs() > deadline)
+            // A device that hung up sends nothing more: the read ends at once,
+            // the way a timed-out one ends, so the callers (who look at
+            // DeviceGone() there) need nothing new, and the operator does not
+            // wait out the response time for a reply that cannot come.
+            if (platform::TickCountMs() > deadline || FDevice.HungUp())
                 FTimedOut = true;
             Wait(deadline);
             if (FTimedOut || FShutDown)
@@ -283,8 +287,10 @@ QByteArray TLKComPort::Read()
 }
 
 // Between two polls: with AllowEvents the window's events are dispatched (and
-// the wait sleeps in the event loop until bytes, an event or the deadline
-// wake it); without, the wait sleeps on the device until bytes or the deadline.
+// the wait sleeps in the event loop until bytes, an event, a hang-up or the
+// deadline wake it); without, the wait sleeps on the device until bytes, a
+// hang-up or the deadline. A hang-up wakes the socket notifier with no byte
+// to read; the next poll of the input count finds the device gone.
 void TLKComPort::Wait(qint64 deadline)
 {
     if (FAllowEvents && QCoreApplication::instance() != nullptr) {

@@ -25,7 +25,8 @@ enum class TParity : quint8 { parNone, parEven, parOdd };
 //
 // Waiting for a reply never spins: between polls of the input count the wait
 // blocks until bytes arrive, until an event is pending (with AllowEvents, which
-// then dispatches it) or until the deadline.
+// then dispatches it) or until the deadline. A device that hangs up ends the
+// wait at once, as a time-out ends it.
 class TLKComPort {
 public:
     using TNotifyEvent = std::function<void(TLKComPort* sender)>;
@@ -61,7 +62,7 @@ public:
     // Why the last Open failed (permission, another program holding the device).
     platform::SerialOpenFailure OpenFailure() const { return FDevice.OpenFailure(); }
     // The device is known to be gone: its peer hung up, or the port could not
-    // be opened again. Every exchange with it can only time out.
+    // be opened again. Every exchange with it ends at once as a time-out.
     bool DeviceGone() const { return !FHandleHeld || FDevice.HungUp(); }
     int Port() const { return FPortNumber; }
     void SetPort(int value);

@@ -74,7 +74,8 @@ public:
     qint64 Write(const QByteArray& bytes);
     // Discards both directions.
     void Purge();
-    // Blocks until bytes are waiting, the peer hung up or `timeoutMs` passed.
+    // Blocks until bytes are waiting, the peer hung up or `timeoutMs` passed;
+    // returns at once when the peer has hung up before.
     bool WaitForReadable(qint64 timeoutMs);
     // The handle the event loop can watch for incoming bytes; -1 when none.
     qintptr NativeHandle() const;

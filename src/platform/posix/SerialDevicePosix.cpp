@@ -341,6 +341,9 @@ void SerialDevice::Purge()
 
 bool SerialDevice::WaitForReadable(qint64 timeoutMs)
 {
+    // A device that hung up brings nothing more, however long one waits.
+    if (d->hungUp)
+        return false;
     if (d->fd < 0) {
         // Nothing to watch: just let the time pass, as a silent line would.
         if (timeoutMs > 0)

@@ -54,9 +54,9 @@ TEST_P(VanishingDevice, EndsTheReadByItsDeadlineWithoutSpinningAndTheNextOpenFai
 
     EXPECT_EQ(reply, QString());
     EXPECT_TRUE(rig.Port.TimedOut());
-    // The read ends by its response time, not earlier and not much later.
-    EXPECT_GE(elapsed, 1000);
-    EXPECT_LT(elapsed, 4000);
+    // The hang-up ends the read at once, long before its response time
+    // (the device vanished 150 ms into it).
+    EXPECT_LT(elapsed, 900);
     // A spinning wait would burn the whole second on the processor.
     EXPECT_LT(cpuRead, 250.0) << "processor time of a 1 s read after the device vanished";
 
