@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/SystemDateTime.h"
 #include "settings/WireFormat.h"
-#include "storage/SettingsFile.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ QString SnapshotComment(const QString& text)
 
 QString SnapshotDateLine(const QDateTime& when)
 {
-    // The settings file keeps its first line in one place for every program.
-    return SettingsFile::DateLine(when);
+    return SnapshotComment(platform::SystemDateTimeText(when));
 }
 
 QString SnapshotReplyLine(const ReadStep& step, const QString& reply)

@@ -9,7 +9,9 @@
 // line is a set command that can be sent again as it stands.
 
 QString SnapshotComment(const QString& text);
-// "// " + date + "," + time in the user's short date and long time formats.
+// The snapshot's first line, and so the settings file's: "// " + the date in
+// the system's short date format + "," + the time in its long time format,
+// without a time-zone name. The panel and pulsectl both start with it.
 QString SnapshotDateLine(const QDateTime& when);
 
 // The step's line with the value in the step's form. Empty for a step that

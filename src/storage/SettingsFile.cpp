@@ -1,6 +1,5 @@
 #include "storage/SettingsFile.h"
 
-#include "platform/SystemDateTime.h"
 #include "storage/AtomicFile.h"
 
 #include <QDir>
@@ -34,11 +33,6 @@ QString DecodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
 } // namespace
 
 namespace SettingsFile {
-
-QString DateLine(const QDateTime& when)
-{
-    return QStringLiteral("// ") + platform::SystemDateTimeText(when);
-}
 
 QByteArray Encode(const QStringList& lines)
 {

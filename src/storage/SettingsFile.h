@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -15,11 +14,6 @@ namespace SettingsFile {
 // past this is no settings file, and replaying it at 60 ms a line would keep
 // the panel busy for hours, so it is refused before a byte is sent.
 inline constexpr qint64 kMaxBytes = 1024 * 1024;
-
-// The file's first line: "// " + the date in the system's short date format
-// + "," + the time in its long time format, without a time-zone name. The
-// panel and pulsectl both start their snapshot with it.
-QString DateLine(const QDateTime& when);
 
 QByteArray Encode(const QStringList& lines);
 QStringList Decode(const QByteArray& bytes);
