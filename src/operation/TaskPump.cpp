@@ -77,6 +77,25 @@ bool TaskPump::Ending() const
     return fPort.IsShutDown();
 }
 
+bool TaskPump::SourceRound()
+{
+    bool sent = false;
+    // A recall or refresh that a line asked for comes before any further line,
+    // so what follows it finds the window showing the generator's new state.
+    for (int turns = fSource != nullptr ? fSource->TurnsWaiting() : 0;
+         turns > 0 && !fFlags.CommandsDisabled && !fFlags.RecallPending && !fFlags.RefreshPending; --turns) {
+        QByteArray line;
+        if (!fSource->TakeLine(line))
+            break;
+        const QString reply = fComm.SendCommand(line);
+        sent = true;
+        if (Ending())
+            return true;
+        fSource->LineDone(reply, fComm.LastReply());
+    }
+    return sent;
+}
+
 void TaskPump::ProcessTasks()
 {
     fTaskTimer.stop();
@@ -105,16 +124,22 @@ void TaskPump::ProcessTasks()
         fHost.StartStatusTimer();
     }
 
-    if (fFlags.QueuePending) {
+    if (fFlags.QueuePending || fSource != nullptr) {
         // Only the lines waiting now: lines queued while these are sent (events
-        // run during every reply's wait) belong to the next pass.
-        const qsizetype waiting = fCommandQueue.size();
-        for (qsizetype i = 0; i < waiting && !fCommandQueue.isEmpty(); ++i) {
-            const QString line = fCommandQueue.takeFirst();
-            fComm.SendCommand(line.toLatin1());
-            if (Ending())
+        // run during every reply's wait) belong to the next pass. The other
+        // source has a round after each of the window's lines, and one at least.
+        const qsizetype waiting = fFlags.QueuePending ? fCommandQueue.size() : 0;
+        qsizetype i = 0;
+        do {
+            if (i < waiting && !fCommandQueue.isEmpty()) {
+                const QString line = fCommandQueue.takeFirst();
+                fComm.SendCommand(line.toLatin1());
+                if (Ending())
+                    return;
+            }
+            if (SourceRound() && Ending())
                 return;
-        }
+        } while (++i < waiting);
         if (fCommandQueue.isEmpty())
             fFlags.QueuePending = false;
     }

@@ -4,8 +4,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "link/Communication.h"
+
 class CommLog;
-class Communication;
 class TLKComPort;
 class TerminalEcho;
 struct PanelFlags;
@@ -18,6 +19,23 @@ public:
     virtual void StartStatusTimer() = 0;
     // The complete reading of the generator's state.
     virtual void Initialize() = 0;
+};
+
+// Command lines from elsewhere than the window (the network face's clients).
+// They join the one queue: in every round of a pass the window's queue has one
+// turn and the source as many as it has lines waiting (one per client), so a
+// busy client never starves the operator or the other clients.
+class TaskLineSource {
+public:
+    virtual ~TaskLineSource() = default;
+    // Lines the source wants to send in this round; 0 when none may go now.
+    virtual int TurnsWaiting() = 0;
+    // The next line, or false when none is ready after all.
+    virtual bool TakeLine(QByteArray& line) = 0;
+    // What became of the line just taken: the reply and whether it is the
+    // generator's. Runs inside the pump's pass, so it may ask the generator
+    // more (the window reads back what a client set).
+    virtual void LineDone(const QString& reply, ReplyStatus status) = 0;
 };
 
 // Operator changes never talk to the generator directly: handlers queue one
@@ -36,6 +54,7 @@ public:
              QObject* parent = nullptr);
 
     void SetTerminal(TerminalEcho* terminal) { fTerminal = terminal; }
+    void SetLineSource(TaskLineSource* source) { fSource = source; }
 
     // Appends the line for the next pass; dropped without a trace while commands
     // are disabled. A line that finds the queue full is dropped too, and says so
@@ -62,6 +81,8 @@ public:
 private:
     void TaskTimerTimer();
     bool Ending() const;
+    // One round of the other source's turns; whether a line went.
+    bool SourceRound();
 
     PanelFlags& fFlags;
     TLKComPort& fPort;
@@ -69,6 +90,7 @@ private:
     CommLog& fLog;
     TaskPumpHost& fHost;
     TerminalEcho* fTerminal = nullptr;
+    TaskLineSource* fSource = nullptr;
     QStringList fCommandQueue;
     QTimer fTaskTimer;
 };
