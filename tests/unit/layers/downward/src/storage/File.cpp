@@ -1,7 +1,7 @@
 // Every layer below, and the model.
 #include "storage/File.h"
-#include "settings/Tokens.h"
-#include "operation/Pump.h"
 #include "link/Port.h"
-#include "platform/Clock.h"
 #include "model/Units.h"
+#include "operation/Pump.h"
+#include "platform/Clock.h"
+#include "settings/Tokens.h"

@@ -1,6 +1,6 @@
 // The face may use everything.
 #include "ui/Window.h"
-#include "storage/File.h"
-#include "settings/Tokens.h"
-#include "platform/gui/Picker.h"
 #include "model/Units.h"
+#include "platform/gui/Picker.h"
+#include "settings/Tokens.h"
+#include "storage/File.h"
