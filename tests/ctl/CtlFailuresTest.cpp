@@ -6,6 +6,7 @@
 #include "storage/SettingsFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -209,6 +210,35 @@ TEST(CtlFailures, AGeneratorLostDuringTheReadingEndsWithCodeThreeAndNoFile)
                       QStringLiteral(") stopped answering (no reply within 3 s)"));
     EXPECT_FALSE(QFile::exists(fresh));
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("setup.txt")});
+}
+
+// The generator vanishes while pulsectl waits for one of the reading's
+// replies (held back by the simulator): the command ends at once with the
+// lost generator's code, not when the 3 s response time has passed.
+TEST(CtlFailures, AGeneratorThatVanishesWhileAReplyIsAwaitedEndsTheCommandAtOnce)
+{
+    SimPeer sim({QStringLiteral("--model"), QStringLiteral("M424")});
+    QProcess ctl;
+    ctl.setProcessEnvironment(CtlEnvironment(PortsOf(sim, 3)));
+    ctl.start(QStringLiteral(PULSECTL_PATH), {QStringLiteral("read")});
+    ASSERT_TRUE(ctl.waitForStarted(10000));
+    for (int i = 0; i < 200 && sim.TranscriptTexts().size() < 6; ++i)
+        QThread::msleep(25);
+    ASSERT_EQ(sim.Control(QStringLiteral("silent on")), QStringLiteral("ok"));
+    QThread::msleep(300);
+    QElapsedTimer sinceVanish;
+    sinceVanish.start();
+    ASSERT_EQ(sim.Control(QStringLiteral("vanish")), QStringLiteral("ok"));
+    ASSERT_TRUE(ctl.waitForFinished(60000));
+    const qint64 endedAfterMs = sinceVanish.elapsed();
+    CtlResult run;
+    run.Finished = true;
+    run.Code = ctl.exitCode();
+    run.Out = QString::fromLocal8Bit(ctl.readAllStandardOutput());
+    run.Err = QString::fromLocal8Bit(ctl.readAllStandardError());
+    ExpectOneLine(run, 3, QStringLiteral("COM3 (") + sim.Device() + QStringLiteral(") vanished during the reading"));
+    EXPECT_EQ(run.Out, QString()) << "an incomplete reading prints no settings";
+    EXPECT_LT(endedAfterMs, 1000) << "pulsectl waited out the response time after the hang-up";
 }
 
 TEST(CtlFailures, FilesThatCannotBeReadOrWrittenEndWithCodeFourAndSendNothing)
