@@ -137,6 +137,23 @@ bool TStateReader::Read()
     return fOutcome.Complete();
 }
 
+bool TStateReader::ReadSteps(const QList<ReadStep>& steps, int channel)
+{
+    fSnapshot.clear();
+    fOutcome = ReadingOutcome();
+    fStopped = false;
+    fDone = 0;
+    fStopChannel = -1;
+    fStopPartly = false;
+    fPartAsked = false;
+    fTotal = int(std::count_if(steps.begin(), steps.end(), [](const ReadStep& s) { return !s.Query.isEmpty(); }));
+    for (const ReadStep& step : steps)
+        RunStep(step, channel);
+    fOutcome.QueriesDone = fDone;
+    fOutcome.QueriesTotal = fTotal;
+    return fOutcome.Complete();
+}
+
 void TStateReader::RunStep(const ReadStep& step, int channel)
 {
     if (step.Query.isEmpty()) {

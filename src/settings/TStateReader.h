@@ -122,6 +122,12 @@ public:
     // nothing: the setting keeps its value. True when the reading is
     // complete: every query asked and every reply a value.
     bool Read();
+    // Reads the given steps of one part again (`channel` 0: the system), as
+    // the full reading reads them, into the records and through the host:
+    // for a setting that changed from elsewhere (a network client's line).
+    // The family must be known from a full reading. True when every query
+    // was answered with a value.
+    bool ReadSteps(const QList<ReadStep>& steps, int channel);
 
     // The snapshot lines of the last reading: the date, the identity comments
     // and one set command per value read (a keyword as the generator replied
