@@ -1,13 +1,22 @@
 // The panel left running: the status poll once a second, a line typed into
 // the command terminal every few seconds, and a generator whose reply delay
 // changes at random (always well inside the response time). Prints resident
-// memory at start and end, its slope per hour (least squares over a sample
-// every ten seconds), the processor share against the limit, the prompts and
-// the typed lines that never reached the generator.
+// memory at start and end, its slope per hour, the processor share against
+// the limit, the prompts and the typed lines that never reached the generator.
+//
+// Slopes are least squares over a sample every ten seconds, printed twice:
+// over the whole run, and over the samples after the warm-up (the first ten
+// minutes, or the first third of a shorter run). The first minutes fill
+// caches, the allocator's pools and the command history up to its bound, so
+// only the second figure tells whether a panel left on for weeks keeps
+// growing. Beside resident memory the benchmark samples the heap in use
+// (glibc's mallinfo2): resident memory that grows while the heap stays flat
+// is the allocator holding freed pages, not objects the panel keeps.
 //
 // The command terminal keeps every exchange it shows, so its text grows by
 // design. --clear-terminal empties it before each sample: what then still
-// grows is everything else.
+// grows is everything else. The benchmark keeps nothing per typed line
+// itself: a line's text follows from its number.
 //
 //   ./SoakBench [--minutes N] [--clear-terminal]   (default 60; QT_QPA_PLATFORM=offscreen by default)
 
@@ -24,7 +33,12 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstdio>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -33,22 +47,57 @@ constexpr int kDelayEveryMs = 7000;
 constexpr int kMaxDelayMs = 400;
 constexpr int kSampleEveryMs = 10000;
 constexpr double kCpuLimit = 0.10; // of one core, for a poll a second and a line every few
+constexpr double kWarmUpHours = 10.0 / 60.0;
+// A lab leaves the panel on for weeks: 50 KiB/h is under 40 MiB a month.
+constexpr double kSlopeLimitKiBPerHour = 50;
 
-// Least-squares slope of (hours, KiB) samples, in KiB per hour.
-double SlopePerHour(const QList<QPair<double, double>>& samples)
+struct Sample {
+    double Hours = 0;
+    double ResidentKiB = 0;
+    double HeapKiB = 0;
+};
+
+// Heap in use (small blocks and mapped blocks), in KiB; -1 where the C
+// library cannot tell.
+double HeapInUseKiB()
 {
-    const double n = static_cast<double>(samples.size());
-    if (n < 2)
-        return 0;
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (const auto& [x, y] : samples) {
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1024.0;
+#else
+    return -1;
+#endif
+}
+
+// Least-squares slope in KiB per hour of the samples from fromHours on.
+double SlopePerHour(const QList<Sample>& samples, double fromHours, double Sample::*value)
+{
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const Sample& sample : samples) {
+        if (sample.Hours < fromHours)
+            continue;
+        const double x = sample.Hours;
+        const double y = sample.*value;
+        n += 1;
         sx += x;
         sy += y;
         sxx += x * x;
         sxy += x * y;
     }
     const double d = n * sxx - sx * sx;
-    return d != 0 ? (n * sxy - sx * sy) / d : 0;
+    return n >= 2 && d != 0 ? (n * sxy - sx * sy) / d : 0;
+}
+
+qsizetype CountFrom(const QList<Sample>& samples, double fromHours)
+{
+    return std::count_if(samples.begin(), samples.end(), [&](const Sample& s) { return s.Hours >= fromHours; });
+}
+
+// The n-th typed line (from 0): a burst count the generator accepts,
+// different every time, so each line can be found on the wire.
+QString TypedLine(int n)
+{
+    return QStringLiteral(":PULS0:BCO ") + QString::number(1 + n % 999999);
 }
 
 } // namespace
@@ -87,20 +136,21 @@ int main(int argc, char** argv)
     wall.start();
     const double cpu0 = ProcessCpuSeconds();
     const qint64 resident0 = ResidentKiB();
-    QList<QPair<double, double>> samples{{0.0, static_cast<double>(resident0)}};
-    QStringList typed;
+    const double heap0 = HeapInUseKiB();
+    // Room for every sample up front: the list itself must not grow the heap.
+    QList<Sample> samples;
+    samples.reserve(static_cast<qsizetype>(minutes * 60000 / kSampleEveryMs) + 16);
+    samples.append({0.0, static_cast<double>(resident0), heap0});
+    int typed = 0;
     int delayChanges = 0;
 
     QTimer typer;
     QObject::connect(&typer, &QTimer::timeout, [&]() {
-        // A burst count the generator accepts, different every time, so each
-        // line can be found on the wire.
-        const QString line = QStringLiteral(":PULS0:BCO ") + QString::number(1 + typed.size() % 999999);
         rig.Form.SendEdit->setFocus();
         rig.Form.SendEdit->setEditText(QString());
-        QTest::keyClicks(rig.Form.SendEdit, line);
+        QTest::keyClicks(rig.Form.SendEdit, TypedLine(typed));
         QTest::keyClick(rig.Form.SendEdit, Qt::Key_Return);
-        typed.append(line);
+        ++typed;
     });
     typer.start(kTypeEveryMs);
     QTimer delays;
@@ -113,8 +163,9 @@ int main(int argc, char** argv)
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&]() {
         if (clearTerminal)
-            rig.Form.ResponseList->clear();
-        samples.append({static_cast<double>(wall.elapsed()) / 3.6e6, static_cast<double>(ResidentKiB())});
+            rig.Form.Terminal->ClearResponses();
+        samples.append(
+            {static_cast<double>(wall.elapsed()) / 3.6e6, static_cast<double>(ResidentKiB()), HeapInUseKiB()});
     });
     sampler.start(kSampleEveryMs);
     QTimer::singleShot(static_cast<int>(minutes * 60000), &app, &QCoreApplication::quit);
@@ -128,14 +179,16 @@ int main(int argc, char** argv)
     const double seconds = static_cast<double>(wall.elapsed()) / 1000.0;
     const double cpuShare = (ProcessCpuSeconds() - cpu0) / seconds;
     const qint64 resident1 = ResidentKiB();
-    samples.append({seconds / 3600.0, static_cast<double>(resident1)});
+    const double heap1 = HeapInUseKiB();
+    samples.append({seconds / 3600.0, static_cast<double>(resident1), heap1});
+    const double warmUp = std::min(kWarmUpHours, seconds / 3600.0 / 3.0);
 
     const QStringList wire = rig.Sim.TranscriptTexts().mid(readingLines);
     const qsizetype polls = wire.count(QStringLiteral(":PULS0:STAT?"));
     QStringList dropped;
-    for (const QString& line : typed) {
-        if (!wire.contains(line))
-            dropped.append(line);
+    for (int n = 0; n < typed; ++n) {
+        if (!wire.contains(TypedLine(n)))
+            dropped.append(TypedLine(n));
     }
     const QStringList prompts = rig.Dialogs.Texts();
 
@@ -144,8 +197,17 @@ int main(int argc, char** argv)
     std::printf("status polls: %lld (one per %.3f s)\n", static_cast<long long>(polls),
                 polls > 0 ? seconds / static_cast<double>(polls) : 0.0);
     std::printf("resident memory: start %lld KiB, end %lld KiB, slope %.0f KiB/h over %lld samples\n",
-                static_cast<long long>(resident0), static_cast<long long>(resident1), SlopePerHour(samples),
-                static_cast<long long>(samples.size()));
+                static_cast<long long>(resident0), static_cast<long long>(resident1),
+                SlopePerHour(samples, 0, &Sample::ResidentKiB), static_cast<long long>(samples.size()));
+    const double settledSlope = SlopePerHour(samples, warmUp, &Sample::ResidentKiB);
+    std::printf("after the warm-up (from minute %.1f): resident slope %.0f KiB/h over %lld samples, limit %.0f KiB/h: "
+                "ratio %.2f\n",
+                warmUp * 60.0, settledSlope, static_cast<long long>(CountFrom(samples, warmUp)), kSlopeLimitKiBPerHour,
+                settledSlope / kSlopeLimitKiBPerHour);
+    if (heap0 >= 0)
+        std::printf("heap in use: start %.0f KiB, end %.0f KiB, slope %.0f KiB/h, after the warm-up %.0f KiB/h\n",
+                    heap0, heap1, SlopePerHour(samples, 0, &Sample::HeapKiB),
+                    SlopePerHour(samples, warmUp, &Sample::HeapKiB));
     if (clearTerminal)
         std::printf("terminal emptied before each sample: the slope leaves out its text\n");
     std::printf("terminal text (kept whole by design): %lld characters in %d lines\n",
@@ -153,8 +215,8 @@ int main(int argc, char** argv)
                 rig.Form.ResponseList->document()->blockCount());
     std::printf("processor share: %.2f %% of one core, limit %.0f %%: ratio %.2f\n", cpuShare * 100.0,
                 kCpuLimit * 100.0, cpuShare / kCpuLimit);
-    std::printf("typed lines: %lld, dropped: %lld%s%s\n", static_cast<long long>(typed.size()),
-                static_cast<long long>(dropped.size()),
+    std::printf("command history: %d items (bound %d)\n", rig.Form.SendEdit->count(), CommandTerminal::HistoryLimit);
+    std::printf("typed lines: %d, dropped: %lld%s%s\n", typed, static_cast<long long>(dropped.size()),
                 dropped.isEmpty() ? "" : " first: ", dropped.isEmpty() ? "" : qPrintable(dropped.first()));
     std::printf("prompts: %lld\n", static_cast<long long>(prompts.size()));
     for (const QString& prompt : prompts)
