@@ -1,12 +1,14 @@
 # The house's dependency arrows, checked on the sources: a file under src/
 # includes headers of its own folder and of the folders below it, never of a
-# folder above. Top to bottom:
+# folder above or beside it. Top to bottom:
 #
-#   ui → storage → settings → operation → link → platform
+#   ui → network and storage, side by side → settings → operation → link → platform
 #
 # and model, which is pure: every folder may include it, and it includes only
-# itself. src/platform/gui/ belongs to platform. A folder that is not in the
-# order stops the check, so a new folder gets its place before it gets files.
+# itself. src/platform/gui/ belongs to platform. The network face and the
+# storage both serve the window and neither uses the other. A folder that is
+# not in the order stops the check, so a new folder gets its place before it
+# gets files.
 #
 #   cmake -DSOURCE_DIR=<src> [-DALLOWED=<file>:<header>|...] -P CheckDownward.cmake
 #
@@ -17,7 +19,8 @@
 # IN_LIST and unquoted comparisons as the project's own CMake files have them.
 cmake_minimum_required(VERSION 3.25)
 
-set(order platform link operation settings storage ui)
+# Bottom to top; folders of one level are joined by a comma.
+set(order platform link operation settings "storage,network" ui)
 
 if(NOT DEFINED SOURCE_DIR OR "${SOURCE_DIR}" STREQUAL "")
     message(FATAL_ERROR "CheckDownward: SOURCE_DIR not given")
@@ -31,12 +34,16 @@ function(pp_rank folder out)
         set(${out} model PARENT_SCOPE)
         return()
     endif()
-    list(FIND order "${folder}" index)
-    if(index LESS 0)
-        set(${out} "" PARENT_SCOPE)
-    else()
-        set(${out} ${index} PARENT_SCOPE)
-    endif()
+    set(index 0)
+    foreach(level IN LISTS order)
+        string(REPLACE "," ";" folders "${level}")
+        if(folder IN_LIST folders)
+            set(${out} ${index} PARENT_SCOPE)
+            return()
+        endif()
+        math(EXPR index "${index} + 1")
+    endforeach()
+    set(${out} "" PARENT_SCOPE)
 endfunction()
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.hpp" "${SOURCE_DIR}/*.cpp")
@@ -74,6 +81,8 @@ foreach(source IN LISTS sources)
             set(upward TRUE)
         elseif(target GREATER own)
             set(upward TRUE)
+        elseif(target EQUAL own AND NOT target_folder STREQUAL folder)
+            set(upward TRUE) # beside, not below
         else()
             set(upward FALSE)
         endif()
