@@ -36,6 +36,12 @@ public:
     PlusSpinModel();
 
     // --- pure helpers ---------------------------------------------------
+    // Stands for a digit position left of the value's leading digit that the
+    // selection reaches; shown and parsed as '0'.
+    static constexpr QChar Placeholder = QChar(u'_');
+    // Base raised to C, built by repeated multiplication or division so that
+    // the steps of one position are the same wherever they are computed.
+    static double PowerOf(int Base, int C);
     // Digit value of a character: '0'..'9' -> 0..9, letters -> 10..35, else -1.
     static int DigitValue(QChar C);
     // Parses digits in Base with an optional leading sign and at most one
