@@ -131,19 +131,14 @@ Outcome Save(const QString& path, CtlSession& session)
 // oversized files refused) and its reading back.
 Outcome Restore(const QString& path, CtlConsole& console, CtlSession& session)
 {
-    session.Dialogs.Mark();
     SettingsFileCommands commands(session.Comm, session.Port, session.Dialogs, session);
-    commands.RestoreFile(path);
+    const RestoreOutcome outcome = commands.Replay(path, [&console, &path] {
+        console.Note(QStringLiteral("the file \"") + path + QStringLiteral("\" holds no line; nothing was sent"));
+    });
     if (auto failure = session.LinkFailure())
         return failure;
-    // The replay reports a file it cannot read in an error box, and an empty
-    // file in a plain one before it reads back.
-    for (const platform::ConsoleDialogs::Shown& shown : session.Dialogs.Questions().mid(session.Dialogs.MarkIndex())) {
-        if (shown.Kind == platform::DialogKind::Error)
-            return CtlFailure{CtlExit::FileError, shown.Text};
-        if (shown.Text == QLatin1String("Empty file."))
-            console.Note(QStringLiteral("the file \"") + path + QStringLiteral("\" holds no line; nothing was sent"));
-    }
+    if (outcome.Result == RestoreOutcome::Kind::Unreadable)
+        return CtlFailure{CtlExit::FileError, outcome.Error};
     return session.ReadingFailure(QStringLiteral("the reading back"));
 }
 

@@ -100,7 +100,7 @@ public:
     // SettingsFileHost
     void Initialize() override;
     QStringList& Snapshot() override { return SettingsSnapshot; }
-    bool LastReadingComplete() const override { return fLastReading.Complete(); }
+    const ReadingOutcome& LastReadingOutcome() const override { return fLastReading; }
     void ShowMessageWindow() override {}
     void CloseMessageWindow() override;
     // The replay's progress line, "restore: line k of n".

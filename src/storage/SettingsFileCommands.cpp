@@ -27,104 +27,150 @@ void SettingsFileCommands::ShowError(const QString& text)
     fDialogs.MessageDlg(text, platform::DialogKind::Error, {platform::DialogButton::Ok});
 }
 
-void SettingsFileCommands::SaveToFile()
+SaveOutcome SettingsFileCommands::SaveToFile()
 {
     const QScopedValueRollback running(fRunning, true);
+    SaveOutcome outcome;
     // A saved file never holds older values than the generator's.
     fHost.Initialize();
     if (Ending())
-        return;
+        return outcome;
     // Half a reading, or one with replies that were no values, saved would
     // pass for the generator's settings when it is restored.
-    if (!fHost.LastReadingComplete() || fHost.Snapshot().isEmpty()) {
-        fDialogs.ShowMessage(QStringLiteral("Settings not saved: the reading of the generator is incomplete."));
-        return;
+    if (!fHost.LastReadingOutcome().Complete() || fHost.Snapshot().isEmpty()) {
+        outcome.Result = SaveOutcome::Kind::ReadingIncomplete;
+        fDialogs.ShowMessage(NotSavedText());
+        return outcome;
     }
     const QString name = fDialogs.SaveFileName(SaveCaption(), SaveFilter());
     if (name.isEmpty()) {
-        fDialogs.ShowMessage(QStringLiteral("Save to file was cancelled"));
-        return;
+        outcome.Result = SaveOutcome::Kind::NoFileChosen;
+        fDialogs.ShowMessage(SaveCancelledText());
+        return outcome;
     }
-    QString error;
-    if (!SettingsFile::Save(SettingsFile::WithDefaultExtension(name), fHost.Snapshot(), &error))
-        ShowError(error);
+    outcome.Path = SettingsFile::WithDefaultExtension(name);
+    if (!SettingsFile::Save(outcome.Path, fHost.Snapshot(), &outcome.Error)) {
+        outcome.Result = SaveOutcome::Kind::WriteFailed;
+        ShowError(outcome.Error);
+        return outcome;
+    }
+    outcome.Result = SaveOutcome::Kind::Saved;
+    return outcome;
 }
 
-void SettingsFileCommands::RestoreFromFile()
+RestoreOutcome SettingsFileCommands::RestoreFromFile()
 {
     const QScopedValueRollback running(fRunning, true);
     QString name = fDialogs.OpenFileName(QString(), QString());
-    if (name.isEmpty())
-        return;
+    if (name.isEmpty()) {
+        RestoreOutcome outcome;
+        outcome.Result = RestoreOutcome::Kind::NoFileChosen;
+        return outcome;
+    }
     // The open dialog's default extension: a typed name without one means
     // the ".txt" file when only that exists.
     const QString withExtension = SettingsFile::WithDefaultExtension(name);
     if (withExtension != name && !QFileInfo::exists(name) && QFileInfo::exists(withExtension))
         name = withExtension;
-    RestoreFile(name);
+    return RestoreFile(name);
 }
 
-void SettingsFileCommands::RestoreFile(const QString& path)
+RestoreOutcome SettingsFileCommands::RestoreFile(const QString& path)
+{
+    const RestoreOutcome outcome = Replay(path, [this] { fDialogs.ShowMessage(EmptyFileText()); });
+    switch (outcome.Result) {
+    case RestoreOutcome::Kind::Unreadable:
+        ShowError(outcome.Error);
+        break;
+    case RestoreOutcome::Kind::Loaded:
+        fDialogs.ShowMessage(LoadedReport());
+        break;
+    case RestoreOutcome::Kind::Cancelled:
+        fDialogs.ShowMessage(CancelledReport(outcome.Sent, outcome.Lines));
+        break;
+    case RestoreOutcome::Kind::NoAnswer:
+        fDialogs.ShowMessage(NoAnswerReport(outcome.Sent, outcome.Lines));
+        break;
+    case RestoreOutcome::Kind::NoFileChosen:
+    case RestoreOutcome::Kind::Ending:
+        break;
+    }
+    return outcome;
+}
+
+RestoreOutcome SettingsFileCommands::Replay(const QString& path, const std::function<void()>& fileEmpty)
 {
     const QScopedValueRollback running(fRunning, true);
+    RestoreOutcome outcome;
+    outcome.Path = path;
     QStringList& snapshot = fHost.Snapshot();
     snapshot.clear();
     QStringList lines;
-    QString error;
-    if (!SettingsFile::Load(path, lines, &error)) {
-        ShowError(error);
-        return;
+    if (!SettingsFile::Load(path, lines, &outcome.Error)) {
+        outcome.Result = RestoreOutcome::Kind::Unreadable;
+        return outcome;
     }
     snapshot = lines;
     const auto isCommand = [](const QString& line) { return !line.contains(QStringLiteral("//")); };
-    const int commands = int(std::count_if(lines.cbegin(), lines.cend(), isCommand));
-    int sent = 0;
-    bool cancelled = false;
-    bool silent = false;
+    outcome.Lines = int(std::count_if(lines.cbegin(), lines.cend(), isCommand));
+    outcome.Result = RestoreOutcome::Kind::Loaded;
     if (lines.isEmpty()) {
-        fDialogs.ShowMessage(QStringLiteral("Empty file."));
+        outcome.EmptyFile = true;
+        if (fileEmpty)
+            fileEmpty();
     } else {
         fHost.ShowMessageWindow();
         // The replay walks its own copy of the lines: between two lines the
         // window handles events, and a recall or refresh carried out then
         // rebuilds the snapshot under our feet.
-        for (const QString& line : std::as_const(lines)) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString& line = lines.at(i);
             platform::SleepMs(fComm.PauseMs());
             if (Ending())
-                return;
+                return RestoreOutcome();
             if (isCommand(line)) {
-                fHost.ReplayProgress(sent + 1, commands);
-                fComm.SendCommand(line.toLatin1());
-                ++sent;
-            }
-            if (Ending())
-                return;
-            // The operator chose to go on after the first time-out; a second
-            // one in a row means the generator is gone for now, and every
-            // further line would cost a time-out and reach nobody.
-            if (fComm.LastReply() == ReplyStatus::NoReply && fComm.TimeoutsInARow() >= 2) {
-                silent = true;
-                break;
+                fHost.ReplayProgress(outcome.Sent + 1, outcome.Lines);
+                const QString reply = fComm.SendCommand(line.toLatin1());
+                ++outcome.Sent;
+                if (Ending())
+                    return RestoreOutcome();
+                if (fComm.LastReply() != ReplyStatus::Answered || IsErrorReply(reply))
+                    outcome.Refused.append({int(i) + 1, line,
+                                            fComm.LastReply() == ReplyStatus::Answered ? reply : QString()});
+                // The operator chose to go on after the first time-out; a
+                // second one in a row means the generator is gone for now,
+                // and every further line would cost a time-out and reach
+                // nobody.
+                if (fComm.LastReply() == ReplyStatus::NoReply && fComm.TimeoutsInARow() >= 2) {
+                    outcome.Result = RestoreOutcome::Kind::NoAnswer;
+                    break;
+                }
             }
             QCoreApplication::processEvents();
             if (Ending())
-                return;
+                return RestoreOutcome();
             // A Cancel pressed while the line was on its way takes effect
             // here, once its reply is in: the generator never sees half a
             // line, and the read-back below shows what it has now.
             if (fHost.ReplayCancelled()) {
-                cancelled = sent < commands;
+                if (outcome.Sent < outcome.Lines)
+                    outcome.Result = RestoreOutcome::Kind::Cancelled;
                 break;
             }
         }
     }
     fHost.Initialize();
     if (Ending())
-        return;
+        return RestoreOutcome();
+    outcome.Reading = fHost.LastReadingOutcome();
     fHost.CloseMessageWindow();
-    fDialogs.ShowMessage(silent      ? NoAnswerReport(sent, commands)
-                         : cancelled ? CancelledReport(sent, commands)
-                                     : QStringLiteral("Settings loaded."));
+    return outcome;
+}
+
+QString SettingsFileCommands::CancelledReport(int sent, int lines)
+{
+    return QStringLiteral("Restore cancelled: ") + QString::number(sent) + QStringLiteral(" of ") +
+           QString::number(lines) + QStringLiteral(" lines were sent, then the generator was read back.");
 }
 
 QString SettingsFileCommands::NoAnswerReport(int sent, int lines)
@@ -132,10 +178,4 @@ QString SettingsFileCommands::NoAnswerReport(int sent, int lines)
     return QStringLiteral("Restore stopped: the generator did not answer. ") + QString::number(sent) +
            QStringLiteral(" of ") + QString::number(lines) +
            QStringLiteral(" lines were sent, then the generator was read back.");
-}
-
-QString SettingsFileCommands::CancelledReport(int sent, int lines)
-{
-    return QStringLiteral("Restore cancelled: ") + QString::number(sent) + QStringLiteral(" of ") +
-           QString::number(lines) + QStringLiteral(" lines were sent, then the generator was read back.");
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "settings/TStateReader.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class Communication;
 class TLKComPort;
@@ -19,9 +24,9 @@ public:
     // The window's SettingsSnapshot, for the whole run; empty after a reading
     // that stopped before its last query.
     virtual QStringList& Snapshot() = 0;
-    // The last reading asked every query and every reply was a value: only
-    // then is the snapshot the generator's state.
-    virtual bool LastReadingComplete() const = 0;
+    // What the last reading brought: only a complete one is the generator's
+    // state, and only its snapshot may be saved.
+    virtual const ReadingOutcome& LastReadingOutcome() const = 0;
     // The message window with "Loading. Please wait...".
     virtual void ShowMessageWindow() = 0;
     virtual void CloseMessageWindow() = 0;
@@ -37,32 +42,93 @@ public:
     virtual bool ReplayCancelled() { return false; }
 };
 
+// A command line of a replayed file that the generator refused: its error
+// reply (one that begins with "?"), or no reply at all.
+struct RefusedLine {
+    int Number = 0; // the line's number in the file, from 1
+    QString Line;
+    QString Reply; // empty: no reply came
+    bool operator==(const RefusedLine&) const = default;
+};
+
+// What a save came to. Every face turns it into its own words: the window
+// into the boxes of the Storage menu, pulsectl into an exit code.
+struct SaveOutcome {
+    enum class Kind : quint8 {
+        Saved,             // the whole reading is in the file
+        ReadingIncomplete, // the reading before it was not complete: nothing written
+        NoFileChosen,      // the operator cancelled the file dialog: nothing written
+        WriteFailed,       // the file could not be written (Error names it); an older one is kept
+        Ending,            // the program is ending (restart or exit chosen inside the reading)
+    };
+    Kind Result = Kind::Ending;
+    QString Path;
+    QString Error;
+};
+
+// What a restore came to.
+struct RestoreOutcome {
+    enum class Kind : quint8 {
+        Loaded,       // every command line of the file was sent, then the generator was read back
+        Cancelled,    // the operator stopped the replay after Sent lines; read back
+        NoAnswer,     // the generator did not answer two lines in a row; stopped after Sent lines, read back
+        Unreadable,   // the file is missing, unreadable or too large (Error names it): nothing sent or read
+        NoFileChosen, // the operator cancelled the open dialog: nothing happened
+        Ending,       // the program is ending: nothing more was sent, read or shown
+    };
+    Kind Result = Kind::Ending;
+    QString Path;
+    QString Error;
+    bool EmptyFile = false; // the file held no line: nothing was sent
+    int Sent = 0;           // command lines sent
+    int Lines = 0;          // command lines in the file
+    QList<RefusedLine> Refused;
+    // The reading back, once it ran (every kind but Unreadable, NoFileChosen
+    // and Ending).
+    ReadingOutcome Reading;
+};
+
 // The two settings-file commands of the Storage menu. Saving reads the
 // generator first and writes the fresh snapshot; restoring replays a file's
 // command lines one by one through SendCommand and reads everything back.
+// Each returns what happened; the menu's boxes are shown from that value.
 class SettingsFileCommands {
 public:
     SettingsFileCommands(Communication& comm, TLKComPort& port, platform::Dialogs& dialogs, SettingsFileHost& host);
 
-    // "Save Settings To File".
-    void SaveToFile();
+    // "Save Settings To File": the reading, the file dialog, the file, and
+    // the box that tells what came of it.
+    SaveOutcome SaveToFile();
     // "Restore Settings From File": asks for the file, then RestoreFile.
-    void RestoreFromFile();
-    // The replay of one file, as chosen in the open dialog.
-    void RestoreFile(const QString& path);
+    RestoreOutcome RestoreFromFile();
+    // The replay of one file, as chosen in the open dialog, with the menu's
+    // boxes ("Empty file." before the reading back, the report after it).
+    RestoreOutcome RestoreFile(const QString& path);
+    // The replay alone, for a face that shows nothing: `fileEmpty` runs where
+    // an empty file is known, before the reading back.
+    RestoreOutcome Replay(const QString& path, const std::function<void()>& fileEmpty = {});
     // A save or restore is under way (its dialogs, its reading or its replay,
     // which let window events run); another one must wait for its end.
     bool Running() const { return fRunning; }
 
-    // The report of a restore the operator stopped after `sent` of `lines`
-    // command lines.
+    // The words of the Storage menu's boxes for each outcome.
     static QString CancelledReport(int sent, int lines);
     // The report of a restore that stopped because the generator did not
     // answer two lines in a row, after `sent` of `lines` command lines.
     static QString NoAnswerReport(int sent, int lines);
+    static QString LoadedReport() { return QStringLiteral("Settings loaded."); }
+    static QString EmptyFileText() { return QStringLiteral("Empty file."); }
+    static QString SaveCancelledText() { return QStringLiteral("Save to file was cancelled"); }
+    static QString NotSavedText()
+    {
+        return QStringLiteral("Settings not saved: the reading of the generator is incomplete.");
+    }
 
     static QString SaveCaption() { return QStringLiteral("Save system parameters"); }
     static QString SaveFilter() { return QStringLiteral("Text file|*.txt"); }
+
+    // The generator's error replies begin with "?".
+    static bool IsErrorReply(const QString& reply) { return reply.startsWith(QLatin1Char('?')); }
 
 private:
     // Set once the program is ending (restart or exit chosen inside an

@@ -119,7 +119,7 @@ public:
     void Initialize() override;
     // SettingsFileHost
     QStringList& Snapshot() override { return SettingsSnapshot; }
-    bool LastReadingComplete() const override { return LastReading.Complete(); }
+    const ReadingOutcome& LastReadingOutcome() const override { return LastReading; }
     void ShowMessageWindow() override;
     void CloseMessageWindow() override;
     void ReplayProgress(int line, int lines) override;

@@ -41,14 +41,14 @@ public:
     void StopStatusTimer() override { Calls.append(QStringLiteral("StopStatusTimer")); }
     void StartStatusTimer() override { Calls.append(QStringLiteral("StartStatusTimer")); }
     QStringList& Snapshot() override { return SnapshotLines; }
-    bool LastReadingComplete() const override { return ReadingComplete; }
+    const ReadingOutcome& LastReadingOutcome() const override { return Outcome; }
     void ShowMessageWindow() override { Calls.append(QStringLiteral("ShowMessageWindow")); }
     void CloseMessageWindow() override { Calls.append(QStringLiteral("CloseMessageWindow")); }
 
     QStringList Calls;
     QStringList SnapshotLines;
     // What the last reading is said to have brought.
-    bool ReadingComplete = true;
+    ReadingOutcome Outcome;
     // What the reading puts into the snapshot.
     QStringList ReadSnapshot;
     // When set, the reading builds the snapshot instead (PlanReading).
