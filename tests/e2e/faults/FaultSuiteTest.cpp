@@ -2,41 +2,23 @@
 // faults over a real pseudo-terminal, in the real window. Each case says what
 // the operator sees (the prompts, counted, and the Run/Stop button), what
 // reached the wire, and that the fault cost no more than a share of the
-// processor (a fault check against spinning, not a speed benchmark).
+// processor and a few MiB of memory at its peak (fault checks against
+// spinning and unbounded buffers, not speed benchmarks).
 
 #include "ProcessUsage.h"
 #include "WindowRig.h"
 
+#include "operation/StatusPoll.h"
+
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-
 
 namespace {
 
 const QString kLost = QStringLiteral("Communications lost. Restart?");
 const QString kPortGone = QStringLiteral("Port no longer available, restart?");
 const QString kStat = QStringLiteral(":PULS0:STAT?");
-
-// This process's processor time against the wall time since construction.
-class CpuShare {
-public:
-    CpuShare()
-    {
-        fCpu0 = ProcessCpuSeconds();
-        fWall.start();
-    }
-    double Share() const
-    {
-        const double wall = static_cast<double>(fWall.nsecsElapsed()) / 1e9;
-        return wall > 0 ? (ProcessCpuSeconds() - fCpu0) / wall : 0;
-    }
-    double WallSeconds() const { return static_cast<double>(fWall.nsecsElapsed()) / 1e9; }
-
-private:
-    double fCpu0 = 0;
-    QElapsedTimer fWall;
-};
 
 // A reply that never ends is kept to its newest 64 KiB: a fault may cost a
 // few MiB of buffers, never the size of what the generator sends.
@@ -45,6 +27,68 @@ constexpr qint64 kGrowthLimitKiB = 16 * 1024;
 // Well under half a core even on a loaded machine; a spinning wait takes a
 // whole one.
 constexpr double kCpuLimit = 0.5;
+
+// Processor share and memory are judged over seconds: over a few
+// milliseconds one scheduler tick of real work is a share of 0.5 already.
+constexpr double kWindowSeconds = 3.0;
+
+// What this process cost from construction on: processor time against wall
+// time, and the growth of its peak resident memory (a buffer freed before
+// the end still counts).
+class UsageWindow {
+public:
+    UsageWindow()
+    {
+        // Where the peak cannot be set back, only a new peak above the old
+        // one shows; the growth is then measured from that old peak.
+        fPeakReset = ResetPeakResident();
+        fBaseKiB = fPeakReset ? ResidentKiB() : PeakResidentKiB();
+        fCpu0 = ProcessCpuSeconds();
+        fWall.start();
+    }
+    double WallSeconds() const { return static_cast<double>(fWall.nsecsElapsed()) / 1e9; }
+    double CpuShare() const
+    {
+        const double wall = WallSeconds();
+        return wall > 0 ? (ProcessCpuSeconds() - fCpu0) / wall : 0;
+    }
+    qint64 PeakGrowthKiB() const { return qMax<qint64>(0, PeakResidentKiB() - fBaseKiB); }
+    QString Text() const
+    {
+        return QStringLiteral("processor share %1 over %2 s; peak resident memory grew by %3 KiB (%4)")
+            .arg(CpuShare(), 0, 'f', 3)
+            .arg(WallSeconds(), 0, 'f', 2)
+            .arg(PeakGrowthKiB())
+            .arg(fPeakReset ? QStringLiteral("peak set back at the start") : QStringLiteral("against the old peak"));
+    }
+
+private:
+    bool fPeakReset = false;
+    qint64 fBaseKiB = 0;
+    double fCpu0 = 0;
+    QElapsedTimer fWall;
+};
+
+// Waits in the event loop, as the window does between polls, until the
+// window has lasted kWindowSeconds.
+void IdleUntilWindowEnds(const UsageWindow& window)
+{
+    const double left = kWindowSeconds - window.WallSeconds();
+    if (left > 0)
+        QTest::qWait(static_cast<int>(left * 1000) + 1);
+}
+
+} // namespace
+
+#define VERIFY_USAGE(window)                                                                                           \
+    do {                                                                                                               \
+        qInfo("%s", qPrintable((window).Text()));                                                                      \
+        QVERIFY2((window).WallSeconds() >= kWindowSeconds, qPrintable((window).Text()));                               \
+        QVERIFY2((window).CpuShare() < kCpuLimit, qPrintable((window).Text()));                                        \
+        QVERIFY2((window).PeakGrowthKiB() < kGrowthLimitKiB, qPrintable((window).Text()));                             \
+    } while (false)
+
+namespace {
 
 // One poll as the status timer runs it, with the timer kept still afterwards
 // (an Ignore answer starts it again, and a test counts its own polls).
@@ -57,12 +101,14 @@ bool Poll(WindowRig& rig)
 
 struct FaultCase {
     QStringList SimOptions;
-    QStringList Controls; // before the first poll
-    int Polls = 1;        // with the fault
-    QStringList Prompts;  // the operator's prompts over those polls
-    QString ButtonAfter;  // "Run" or "Stop" after them
-    QStringList Wire;     // lines the generator received
-    QStringList Heal;     // controls that end the fault; then one more poll must show "Stop" without a prompt
+    QStringList Controls;  // before the first poll, and again before every later one
+    int Polls = 1;         // with the fault
+    QStringList Prompts;   // the operator's prompts over those polls
+    QString ButtonAfter;   // "Run" or "Stop" after them
+    QStringList Wire;      // lines the generator received
+    QStringList Heal;      // controls that end the fault; then one more poll must show "Stop" without a prompt
+    QStringList Dump = {}; // "name value" lines of the simulator's dump after those polls
+    bool Again = true;     // the controls again before every later poll
 };
 
 } // namespace
@@ -73,11 +119,19 @@ class FaultSuiteTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The peak is what the memory check looks at; set back, it starts
+        // each case afresh.
+        if (!ResetPeakResident())
+            qWarning("the peak resident memory cannot be set back here; each case is measured against the old peak");
+    }
+
     void PollUnderFault_data()
     {
         QTest::addColumn<FaultCase>("fault");
         const QString run = QStringLiteral("run");
-        // The generator runs; a poll that cannot read its state shows it stopped.
+        // The generator runs; the button moves to "Stop" only on an answer.
         QTest::newRow("reply in 1-byte writes 5 ms apart")
             << FaultCase{{}, {run, QStringLiteral("split 1 5")}, 2, {}, QStringLiteral("Stop"), {kStat, kStat}, {}};
         QTest::newRow("late reply within the response time")
@@ -94,12 +148,11 @@ private slots:
                                                     {QStringLiteral("garbage off")}};
         QTest::newRow("NUL and 0xFF bytes")
             << FaultCase{{}, {run, QStringLiteral("raw 00ff00ffff0d")}, 1, {}, QStringLiteral("Run"), {kStat}, {}};
-        // The time-out's Ignore lets the read return what it had: the digit.
         QTest::newRow("reply without its CR") << FaultCase{{},
                                                            {run, QStringLiteral("no-cr on")},
                                                            2,
-                                                           {kLost, kLost},
-                                                           QStringLiteral("Stop"),
+                                                           {kLost},
+                                                           QStringLiteral("Run"),
                                                            {kStat, kStat},
                                                            {QStringLiteral("no-cr off")}};
         QTest::newRow("1 MB reply") << FaultCase{
@@ -120,20 +173,37 @@ private slots:
                          QStringLiteral("Run"),
                          {kStat},
                          {QStringLiteral("flood 0"), QStringLiteral("silent off")}};
-        QTest::newRow("generator at another speed") << FaultCase{{},
-                                                                 {run, QStringLiteral("baud 9600")},
-                                                                 2,
-                                                                 {kLost, kLost},
-                                                                 QStringLiteral("Run"),
-                                                                 {kStat, kStat},
-                                                                 {QStringLiteral("baud 115200")}};
+        // The panel at 115200 baud, the generator at 9600: what reaches the
+        // panel is noise (NULs of framing errors, no CR), never a state.
+        QTest::newRow("generator at another speed")
+            << FaultCase{{},
+                         {run, QStringLiteral("wrong-speed garbled"), QStringLiteral("baud 9600")},
+                         2,
+                         {kLost},
+                         QStringLiteral("Run"),
+                         {kStat, kStat},
+                         {QStringLiteral("baud 115200")},
+                         {QStringLiteral("garbled_sent 2")}};
         QTest::newRow("silent port") << FaultCase{{},
                                                   {run, QStringLiteral("silent on")},
                                                   2,
-                                                  {kLost, kLost},
+                                                  {kLost},
                                                   QStringLiteral("Run"),
                                                   {kStat, kStat},
-                                                  {QStringLiteral("silent off")}};
+                                                  {QStringLiteral("silent off")},
+                                                  {QStringLiteral("garbled_sent 0")}};
+        // A glitch: the generator stops answering after the next line and
+        // answers again two seconds later. The second poll's line falls into
+        // the silence; the polls after it are answered without a prompt.
+        QTest::newRow("silence after a line, for 2 s") << FaultCase{{},
+                                                                    {run, QStringLiteral("silent-after 1 2000")},
+                                                                    2,
+                                                                    {kLost},
+                                                                    QStringLiteral("Stop"),
+                                                                    {kStat, kStat},
+                                                                    {},
+                                                                    {},
+                                                                    false};
     }
 
     // Unanswered, a "Communications lost" prompt counts as closed: Ignore.
@@ -144,62 +214,96 @@ private slots:
         QVERIFY(rig.Start());
         QVERIFY(Poll(rig));
         QCOMPARE(rig.Form.RunStopbtn->text(), QStringLiteral("Run"));
-        for (const QString& control : fault.Controls)
-            QCOMPARE(rig.Sim.Control(control), QStringLiteral("ok"));
+        const auto applyFault = [&rig, &fault]() {
+            for (const QString& control : fault.Controls)
+                QCOMPARE(rig.Sim.Control(control), QStringLiteral("ok"));
+        };
+        applyFault();
         rig.Mark();
 
-        const qint64 resident = ResidentKiB();
-        const CpuShare cpu;
+        const UsageWindow window;
         for (int i = 0; i < fault.Polls; ++i)
             QVERIFY(Poll(rig));
-        const double share = cpu.Share();
-        QVERIFY2(ResidentKiB() - resident < kGrowthLimitKiB,
-                 qPrintable(QStringLiteral("resident memory grew by %1 KiB").arg(ResidentKiB() - resident)));
+        const QStringList prompts = rig.Dialogs.Texts();
+        const QString button = rig.Form.RunStopbtn->text();
+        const QStringList wire = rig.SinceMark();
+        const QStringList dump = rig.Sim.ControlLines(QStringLiteral("dump"));
+        // The fault stays on (one-shot faults armed again) while the panel
+        // polls at the status timer's pace until the window is seconds long.
+        while (window.WallSeconds() < kWindowSeconds) {
+            QTest::qWait(StatusPoll::kIntervalMs);
+            if (fault.Again)
+                applyFault();
+            QVERIFY(Poll(rig));
+        }
+        VERIFY_USAGE(window);
 
-        QCOMPARE(rig.Dialogs.Texts(), fault.Prompts);
-        QCOMPARE(rig.Form.RunStopbtn->text(), fault.ButtonAfter);
-        QCOMPARE(rig.SinceMark(), fault.Wire);
+        QVERIFY2(prompts == fault.Prompts, qPrintable(prompts.join(QStringLiteral(" | "))));
+        QCOMPARE(button, fault.ButtonAfter);
+        QCOMPARE(wire, fault.Wire);
+        for (const QString& line : fault.Dump)
+            QVERIFY2(dump.contains(line), qPrintable(line));
         for (const TranscriptLine& line : rig.Sim.Transcript())
             QCOMPARE(line.Baud, 115200);
-        QVERIFY2(share < kCpuLimit, qPrintable(QStringLiteral("processor share %1 over %2 s")
-                                                   .arg(share, 0, 'f', 3)
-                                                   .arg(cpu.WallSeconds(), 0, 'f', 2)));
         QCOMPARE(rig.App.NewCopies, 0);
         QVERIFY(!rig.App.QuitRequested());
 
         // Once the generator behaves again, the next poll is right and quiet
         // (whatever of the fault was still on the line has been purged).
+        const qsizetype promptsBeforeHealing = rig.Dialogs.Texts().size();
         for (const QString& control : fault.Heal)
             QCOMPARE(rig.Sim.Control(control), QStringLiteral("ok"));
-        if (fault.ButtonAfter == QLatin1String("Run") || !fault.Heal.isEmpty()) {
+        if (fault.ButtonAfter == QLatin1String("Run") || !fault.Heal.isEmpty() || !fault.Prompts.isEmpty()) {
             QTest::qWait(fault.Heal.isEmpty() ? 100 : 1500);
             QVERIFY(Poll(rig));
             QVERIFY(Poll(rig));
             QCOMPARE(rig.Form.RunStopbtn->text(), QStringLiteral("Stop"));
-            QCOMPARE(rig.Dialogs.Texts(), fault.Prompts);
+            QCOMPARE(rig.Dialogs.Texts().size(), promptsBeforeHealing);
         }
     }
 
-    // The device goes while the panel waits for the next poll: one prompt,
-    // nothing spins meanwhile, and closing the prompt ends the program as
-    // its two answers both would (restart or exit).
-    void VanishWhileIdle()
+    // The device goes while the panel waits for the next poll, or in the
+    // middle of the reply to a poll: one prompt, nothing spins meanwhile,
+    // and closing the prompt ends the program as its two answers both would
+    // (restart or exit).
+    void VanishedDevice_data()
     {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<QStringList>("wire");
+        QTest::newRow("while idle") << QStringLiteral("vanish") << QStringList{kPortGone} << QStringList{};
+        // The half reply ends the read as a time-out would; the next poll
+        // finds the port gone.
+        QTest::newRow("in the middle of a reply")
+            << QStringLiteral("vanish-mid") << QStringList{kLost, kPortGone} << QStringList{kStat};
+    }
+
+    void VanishedDevice()
+    {
+        QFETCH(QString, control);
+        QFETCH(QStringList, prompts);
+        QFETCH(QStringList, wire);
         WindowRig rig(QStringLiteral("M424"));
         QVERIFY(rig.Start());
         QVERIFY(Poll(rig));
+        QCOMPARE(rig.Sim.Control(QStringLiteral("run")), QStringLiteral("ok"));
         rig.Mark();
-        const CpuShare cpu;
-        QCOMPARE(rig.Sim.Control(QStringLiteral("vanish")), QStringLiteral("ok"));
-        QTest::qWait(1500);
-        QVERIFY(!Poll(rig));
-        const double share = cpu.Share();
+        const UsageWindow window;
+        QCOMPARE(rig.Sim.Control(control), QStringLiteral("ok"));
+        // Polls at the timer's pace until one of them finds the port gone.
+        int polls = 0;
+        for (bool carriedOn = true; carriedOn && polls < 5; ++polls) {
+            QTest::qWait(StatusPoll::kIntervalMs);
+            carriedOn = Poll(rig);
+        }
+        IdleUntilWindowEnds(window);
+        VERIFY_USAGE(window);
 
-        QCOMPARE(rig.Dialogs.Texts(), QStringList{kPortGone});
+        QVERIFY2(rig.Dialogs.Texts() == prompts, qPrintable(rig.Dialogs.Texts().join(QStringLiteral(" | "))));
         QVERIFY(rig.App.QuitRequested());
         QCOMPARE(rig.App.NewCopies, 0);
-        QVERIFY(rig.SinceMark().isEmpty());
-        QVERIFY2(share < kCpuLimit, qPrintable(QStringLiteral("processor share %1").arg(share, 0, 'f', 3)));
+        QCOMPARE(rig.SinceMark(), wire);
+        QCOMPARE(rig.Form.RunStopbtn->text(), QStringLiteral("Run")); // half a reply is no state
     }
 
     // Another generator under the same name between two polls: the window
@@ -246,7 +350,10 @@ private slots:
                         QStringLiteral("2222"), QStringLiteral("--link"), link});
         const int firstLines = int(first.TranscriptTexts().size());
 
+        const UsageWindow window;
         QVERIFY(!form.UpdateStatus());
+        IdleUntilWindowEnds(window);
+        VERIFY_USAGE(window);
         QCOMPARE(dialogs.Texts().size(), 1);
         QVERIFY(dialogs.Texts().first().startsWith(kPortGone));
         QVERIFY(second.TranscriptTexts().isEmpty());
