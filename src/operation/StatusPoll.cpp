@@ -47,6 +47,8 @@ void StatusPoll::StatusTimerTimer()
     if (carryOn && !Ending())
         fStatusTimer.start();
     fFlags.StatusPollBusy = false;
+    if (carryOn && !Ending())
+        emit PollEnded();
 }
 
 bool StatusPoll::PortGone(bool opened)

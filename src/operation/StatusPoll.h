@@ -55,6 +55,11 @@ public:
     // One poll. Returns false when it ended in a restart or an exit.
     bool UpdateStatus();
 
+signals:
+    // A poll has ended and let the port go.
+    void PollEnded();
+
+public:
     // "Count: " and the low 32 bits of the count, unsigned, right-aligned in ten places.
     static QString ShotCountText(qint64 count);
 

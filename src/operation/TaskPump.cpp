@@ -109,8 +109,10 @@ void TaskPump::ProcessTasks()
         return;
     }
     fFlags.PumpBusy = true;
+    bool worked = false;
 
     if (fFlags.RecallPending || fFlags.RefreshPending) {
+        worked = true;
         fHost.StopStatusTimer();
         if (fFlags.RecallPending)
             fComm.SendCommand(RecallLine(fFlags.RecallBin));
@@ -132,13 +134,17 @@ void TaskPump::ProcessTasks()
         qsizetype i = 0;
         do {
             if (i < waiting && !fCommandQueue.isEmpty()) {
+                worked = true;
                 const QString line = fCommandQueue.takeFirst();
                 fComm.SendCommand(line.toLatin1());
                 if (Ending())
                     return;
             }
-            if (SourceRound() && Ending())
-                return;
+            if (SourceRound()) {
+                worked = true;
+                if (Ending())
+                    return;
+            }
         } while (++i < waiting);
         if (fCommandQueue.isEmpty())
             fFlags.QueuePending = false;
@@ -146,4 +152,6 @@ void TaskPump::ProcessTasks()
 
     fFlags.PumpBusy = false;
     fTaskTimer.start();
+    if (worked)
+        emit PassEnded();
 }

@@ -73,6 +73,12 @@ public:
     QTimer& TaskTimer() { return fTaskTimer; }
     const QStringList& CommandQueue() const { return fCommandQueue; }
 
+signals:
+    // A pass that sent something or read the generator has ended: the port
+    // may be free for work that waits for it.
+    void PassEnded();
+
+public:
     // "(hh:nn:ss.zzz) Command queue full, dropped: " + line; the log line uses
     // the same words in the log's layout.
     static QString QueueFullText(const QString& stamp, const QString& line);

@@ -16,6 +16,7 @@
 #include "settings/TChannelState.h"
 #include "storage/SettingsFileCommands.h"
 
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -131,12 +132,28 @@ public:
     void ShowSilence(const QDateTime& since) override;
     void AnswersAgain(const QDateTime& since) override;
 
-    // The caption with a silence, if there is one, after it.
-    static QString SilentCaption(const QString& caption, const QDateTime& since);
     // The note of the reading that follows a silence.
     static QString AnswersAgainNote(const QDateTime& since);
     // Told once, after the reading that a generator answering again asked for.
     QString NoteAfterReading;
+
+    // The window's caption: the generator's identity, then the notes of what
+    // goes on that the operator must know (a silent generator, a command
+    // that waits), each under its own key; an empty note goes.
+    void SetCaptionNote(const QString& key, const QString& note);
+    void ShowCaption();
+    static QString SilenceNote(const QDateTime& since);
+
+    // The Storage menu's settings-file commands need the generator to
+    // themselves: chosen while the panel is busy (a reading, a pump pass, a
+    // poll, another save or restore, an open box), a command waits, once,
+    // until the panel says it is free; chosen again meanwhile it is not
+    // queued a second time. Returns false when it was waiting already.
+    enum class FileCommand : quint8 { Save, Restore };
+    bool RunFileCommandWhenFree(FileCommand command);
+    bool BusyForFileCommands() const;
+    const QList<FileCommand>& WaitingFileCommands() const { return fWaitingFileCommands; }
+    static QString WaitingNote(const QList<FileCommand>& commands);
 
 signals:
     // The cached settings may have changed: a setting handler ran, or a
@@ -144,5 +161,15 @@ signals:
     void SettingsChanged();
 
 private:
+    // Runs the first waiting file command once the panel is free; called
+    // (queued, after the work that ended has unwound) whenever a reading, a
+    // pump pass, a poll or a file command ends.
+    void RunWaitingFileCommand();
+    void PanelMayBeFree();
+    void RunFileCommand(FileCommand command);
+
     TMainForm& fForm;
+    QList<FileCommand> fWaitingFileCommands;
+    QMap<QString, QString> fCaptionNotes;
+    QString fBaseCaption;
 };

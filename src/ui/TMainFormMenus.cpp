@@ -16,33 +16,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QTimer>
-
-namespace {
-
-// How soon a settings-file command that found the panel busy looks again.
-constexpr int kBusyRetryMs = 20;
-
-// A save or restore needs the generator to itself: a save during a reading
-// would write the half-built snapshot, and a restore would have every line
-// dropped while commands are disabled. Chosen inside an exchange (every reply's
-// wait lets the menu work), its own reading or replay would find the port
-// taken. And while a box is open, its answer comes first.
-bool BusyForFileCommands(TMainFormLink& link)
-{
-    return link.Flags.CommandsDisabled || link.Flags.PumpBusy || link.Flags.StatusPollBusy || link.ComPort.InUse() ||
-           link.FileCommands.Running() || QApplication::activeModalWidget() != nullptr;
-}
-
-// Runs the handler again once the current work has let the event loop go:
-// the menu handler returns at once, so no event loop is nested inside the
-// reading it waits for, and the handler decides afresh each time.
-void RetryWhenFree(TMainForm* form, void (TMainForm::*handler)())
-{
-    QTimer::singleShot(kBusyRetryMs, form, [form, handler] { (form->*handler)(); });
-}
-
-} // namespace
 
 void TMainForm::Exit1Click()
 {
@@ -193,25 +166,15 @@ void TMainForm::Restore12Click()
 // reads the generator itself, so a file always holds one whole reading.
 void TMainForm::SaveToFile1Click()
 {
-    if (Link == nullptr || Link->ComPort.IsShutDown())
-        return;
-    if (BusyForFileCommands(*Link)) {
-        RetryWhenFree(this, &TMainForm::SaveToFile1Click);
-        return;
-    }
-    Link->FileCommands.SaveToFile();
+    if (Link != nullptr)
+        Link->RunFileCommandWhenFree(TMainFormLink::FileCommand::Save);
 }
 
 // Likewise the restore: every line of the file reaches the generator.
 void TMainForm::RestoreSettingsFromFile1Click()
 {
-    if (Link == nullptr || Link->ComPort.IsShutDown())
-        return;
-    if (BusyForFileCommands(*Link)) {
-        RetryWhenFree(this, &TMainForm::RestoreSettingsFromFile1Click);
-        return;
-    }
-    Link->FileCommands.RestoreFromFile();
+    if (Link != nullptr)
+        Link->RunFileCommandWhenFree(TMainFormLink::FileCommand::Restore);
 }
 
 void TMainForm::Up1Click()

@@ -14,6 +14,7 @@
 #include "platform/Version.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMovie>
@@ -66,6 +67,95 @@ TMainFormLink::TMainFormLink(TMainForm& form, const TStartupServices& services)
     LaunchTimer.setInterval(500);
     LaunchTimer.setSingleShot(false);
     QObject::connect(&LaunchTimer, &QTimer::timeout, &form, &TMainForm::LaunchTimerTimer);
+
+    QObject::connect(&Pump, &TaskPump::PassEnded, this, &TMainFormLink::PanelMayBeFree);
+    QObject::connect(&Poll, &StatusPoll::PollEnded, this, &TMainFormLink::PanelMayBeFree);
+}
+
+void TMainFormLink::PanelMayBeFree()
+{
+    if (fWaitingFileCommands.isEmpty())
+        return;
+    // The work that ended may still be on the stack (a pass ends inside the
+    // timer's handler): look once it has unwound.
+    QMetaObject::invokeMethod(this, &TMainFormLink::RunWaitingFileCommand, Qt::QueuedConnection);
+}
+
+// A save or restore needs the generator to itself: a save during a reading
+// would write the half-built snapshot, and a restore would have every line
+// dropped while commands are disabled. Chosen inside an exchange (every reply's
+// wait lets the menu work), its own reading or replay would find the port
+// taken. And while a box is open, its answer comes first.
+bool TMainFormLink::BusyForFileCommands() const
+{
+    return Flags.CommandsDisabled || Flags.PumpBusy || Flags.StatusPollBusy || ComPort.InUse() ||
+           FileCommands.Running() || QApplication::activeModalWidget() != nullptr;
+}
+
+bool TMainFormLink::RunFileCommandWhenFree(FileCommand command)
+{
+    if (ComPort.IsShutDown())
+        return true;
+    if (fWaitingFileCommands.contains(command))
+        return false;
+    if (fWaitingFileCommands.isEmpty() && !BusyForFileCommands()) {
+        RunFileCommand(command);
+        return true;
+    }
+    fWaitingFileCommands.append(command);
+    SetCaptionNote(QStringLiteral("waiting"), WaitingNote(fWaitingFileCommands));
+    return true;
+}
+
+void TMainFormLink::RunWaitingFileCommand()
+{
+    if (fWaitingFileCommands.isEmpty() || ComPort.IsShutDown() || BusyForFileCommands())
+        return;
+    const FileCommand command = fWaitingFileCommands.takeFirst();
+    SetCaptionNote(QStringLiteral("waiting"), WaitingNote(fWaitingFileCommands));
+    RunFileCommand(command);
+}
+
+void TMainFormLink::RunFileCommand(FileCommand command)
+{
+    if (command == FileCommand::Save)
+        FileCommands.SaveToFile();
+    else
+        FileCommands.RestoreFromFile();
+    PanelMayBeFree();
+}
+
+QString TMainFormLink::WaitingNote(const QList<FileCommand>& commands)
+{
+    QStringList names;
+    for (const FileCommand command : commands)
+        names << (command == FileCommand::Save ? QStringLiteral("Save Settings To File")
+                                               : QStringLiteral("Restore Settings From File"));
+    if (names.isEmpty())
+        return QString();
+    return names.join(QStringLiteral(" and ")) + QStringLiteral(" waits for the panel to be free");
+}
+
+void TMainFormLink::SetCaptionNote(const QString& key, const QString& note)
+{
+    if (fCaptionNotes.value(key) == note)
+        return;
+    // The caption without notes is the identity's, as the last reading set it.
+    if (fCaptionNotes.isEmpty())
+        fBaseCaption = fForm.windowTitle();
+    if (note.isEmpty())
+        fCaptionNotes.remove(key);
+    else
+        fCaptionNotes.insert(key, note);
+    ShowCaption();
+}
+
+void TMainFormLink::ShowCaption()
+{
+    QString caption = fBaseCaption;
+    for (const QString& note : std::as_const(fCaptionNotes))
+        caption += QStringLiteral(" - ") + note;
+    fForm.setWindowTitle(caption);
 }
 
 void TMainFormLink::FillChannelControlLists()
@@ -98,6 +188,12 @@ void TMainFormLink::StopTaskTimer()
 void TMainFormLink::Initialize()
 {
     fForm.Initialize();
+    // The reading sets the identity's caption afresh.
+    if (!fCaptionNotes.isEmpty()) {
+        fBaseCaption = fForm.windowTitle();
+        ShowCaption();
+    }
+    PanelMayBeFree();
 }
 
 bool TMainFormLink::ShotCounterPageShown() const
@@ -116,10 +212,9 @@ void TMainFormLink::SetShotCountText(const QString& text)
         fForm.ShotCountlbl->setText(text);
 }
 
-QString TMainFormLink::SilentCaption(const QString& caption, const QDateTime& since)
+QString TMainFormLink::SilenceNote(const QDateTime& since)
 {
-    return caption + QStringLiteral(" - the generator has not answered since ") +
-           since.toString(QStringLiteral("HH:mm:ss"));
+    return QStringLiteral("the generator has not answered since ") + since.toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString TMainFormLink::AnswersAgainNote(const QDateTime& since)
@@ -132,13 +227,12 @@ QString TMainFormLink::AnswersAgainNote(const QDateTime& since)
 
 void TMainFormLink::ShowSilence(const QDateTime& since)
 {
-    const QString caption = TStateReader::IdentityLines(Info, ComPort.Port(), ComPort.Baud()).at(0);
-    fForm.setWindowTitle(SilentCaption(caption, since));
+    SetCaptionNote(QStringLiteral("silence"), SilenceNote(since));
 }
 
 void TMainFormLink::AnswersAgain(const QDateTime& since)
 {
-    fForm.setWindowTitle(TStateReader::IdentityLines(Info, ComPort.Port(), ComPort.Baud()).at(0));
+    SetCaptionNote(QStringLiteral("silence"), QString());
     NoteAfterReading = AnswersAgainNote(since);
     Pump.RequestRefresh();
 }
@@ -242,7 +336,7 @@ void TMainForm::LaunchTimerTimer()
         return;
     Link->LaunchTimer.stop();
     Link->Flags.RefreshPending = true;
-    Initialize();
+    Link->Initialize();
     if (EndRequested() || Link->ComPort.IsShutDown())
         return;
     Link->Flags.RefreshPending = false;

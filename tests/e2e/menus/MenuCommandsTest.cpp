@@ -451,6 +451,44 @@ private slots:
         QCOMPARE(rig.Dialogs.Questions().size(), 1); // the save dialog only
     }
 
+    // Chosen twice while the launch reading runs (Ctrl+S pressed again while
+    // nothing seems to happen), the save waits once, says so in the caption,
+    // and runs once: one reading of its own, one dialog, one file.
+    void SaveChosenTwiceDuringAReadingSavesOnce()
+    {
+        QTemporaryDir folder;
+        WindowRig rig(QStringLiteral("M428"));
+        QVERIFY(rig.Start());
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("twice.txt"));
+        rig.Dialogs.AnswerFile(path);
+        rig.Dialogs.AnswerFile(QDir(folder.path()).filePath(QStringLiteral("second.txt")));
+        rig.Mark();
+
+        MidReadingChoice first(rig, "SaveToFile1", 40);
+        MidReadingChoice second(rig, "SaveToFile1", 80);
+        QString captionWhileWaiting;
+        QTimer look;
+        connect(&look, &QTimer::timeout, &look, [&] {
+            if (second.Chosen && captionWhileWaiting.isEmpty())
+                captionWhileWaiting = rig.Form.windowTitle();
+        });
+        look.start(1);
+        rig.RunLaunchReading();
+        QVERIFY(first.Chosen);
+        QVERIFY(second.Chosen);
+        QCOMPARE(rig.Link().WaitingFileCommands().size(), 1);
+
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.Link().FileCommands.Running(), 10000);
+        QTest::qWait(500);
+        QVERIFY(captionWhileWaiting.endsWith(QStringLiteral(" - Save Settings To File waits for the panel to be free")));
+        QVERIFY(!rig.Form.windowTitle().contains(QStringLiteral("waits")));
+        QCOMPARE(CrLfFileLines(path).size(), 132);
+        QVERIFY(!QFile::exists(QDir(folder.path()).filePath(QStringLiteral("second.txt"))));
+        QCOMPARE(rig.SinceMark().count(QStringLiteral(":PULS8:MUX?")), 2);
+        QCOMPARE(rig.Dialogs.Questions().size(), 1);
+    }
+
     // Chosen while a reading runs, the restore waits for it to end and then
     // sends every command line of the file; only then does it say so.
     void RestoreChosenDuringAReadingSendsEveryLineAfterIt()
