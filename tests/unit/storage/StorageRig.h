@@ -44,6 +44,9 @@ public:
     const ReadingOutcome& LastReadingOutcome() const override { return Outcome; }
     void ShowMessageWindow() override { Calls.append(QStringLiteral("ShowMessageWindow")); }
     void CloseMessageWindow() override { Calls.append(QStringLiteral("CloseMessageWindow")); }
+    bool ReplayCancelled() override { return Cancel && Cancel(); }
+    // When set, asked after every line of a replay.
+    std::function<bool()> Cancel;
 
     QStringList Calls;
     QStringList SnapshotLines;
