@@ -63,10 +63,18 @@ DialogButton Ask(const QString& text, const QList<DialogButton>& buttons, const 
             *order = ButtonsLeftToRight(*OpenBox());
         act(*OpenBox());
     });
-    QTimer::singleShot(20000, []() {
-        if (QMessageBox* box = OpenBox())
+    // A box still open long after the operator acted was not answered by
+    // what they did. Closing it gives the escape answer, which is the
+    // expected one in most cases, so it is a failure of its own.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, []() {
+        if (QMessageBox* box = OpenBox()) {
+            ADD_FAILURE() << "the box was still open after 20 s: what the operator did answered nothing";
             box->done(-1);
+        }
     });
+    fallback.start(20000);
     return dialogs.MessageDlg(text, DialogKind::Warning, buttons);
 }
 
