@@ -1,11 +1,13 @@
 #include <QApplication>
 
+#include "network/CommandListener.h"
 #include "platform/ApplicationControl.h"
 #include "platform/CommandLine.h"
 #include "platform/KeyboardState.h"
 #include "platform/PortDirectory.h"
 #include "platform/gui/GuiDialogs.h"
 #include "platform/gui/SystemKeyboard.h"
+#include "ui/NetworkFace.h"
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
 
@@ -48,6 +50,15 @@ int main(int argc, char* argv[])
     case platform::PanelCommandLine::Outcome::Run:
         break;
     }
+    // The network switches are checked as early, for the same reasons.
+    QString networkError;
+    const std::optional<ListenOptions> network =
+        MakeListenOptions(commandLine.Listen, commandLine.Allow, commandLine.ReadOnlyClients, &networkError);
+    if (!network.has_value()) {
+        Print(stderr,
+              QStringLiteral("pulsepanel: ") + networkError + QStringLiteral("\n\n") + platform::PanelUsageText());
+        return 1;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pulsepanel"));
@@ -72,6 +83,11 @@ int main(int argc, char* argv[])
     TMainForm form;
     if (!form.FormCreate(services) || form.EndRequested())
         return 0;
+    // The listener exists in any case, so that Tools › Network Access can
+    // switch it on; it listens at once only with --listen.
+    TNetworkFace* face = TNetworkFace::Attach(form, *network);
+    if (face != nullptr && !commandLine.Listen.isEmpty() && !face->StartListening())
+        Print(stderr, QStringLiteral("pulsepanel: cannot listen: ") + face->Listener.Error() + QLatin1Char('\n'));
     form.show();
     return QApplication::exec();
 }

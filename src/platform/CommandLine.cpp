@@ -36,6 +36,25 @@ constexpr PanelSwitch kSwitches[] = {
     {"demo", "Demonstration mode, without a generator (as holding the left Shift key at start)."},
 };
 
+// The network face's switches, written only as "--name" (or "-name") like
+// the toolkit's options; two of them take a value ("--listen 5025" or
+// "--listen=5025").
+struct ValueSwitch {
+    const char* Name;
+    const char* ValueName; // null: a switch without a value
+    const char* Description;
+};
+
+constexpr ValueSwitch kNetworkSwitches[] = {
+    {"listen", "[addr:]port",
+     "Let network clients reach the generator through the panel: a raw SCPI socket on the port (5025 is the "
+     "convention), on 127.0.0.1 and ::1 unless an address is given. Off unless asked for."},
+    {"allow", "cidr[,cidr...]",
+     "The networks clients may come from (default: loopback only); needed to listen on another address than "
+     "loopback."},
+    {"read-only-clients", nullptr, "Network clients may send queries only (lines with '?')."},
+};
+
 // Options the toolkit reads from the same command line when the application
 // object is created; a user may give them, so they are not errors here.
 constexpr const char* kToolkitOptionsWithValue[] = {
@@ -49,6 +68,7 @@ struct Parser {
     QCommandLineOption Help;
     QCommandLineOption Version;
     QList<QCommandLineOption> Switches;
+    QList<QCommandLineOption> NetworkSwitches;
 
     // The usual help and version options, without the parser's --help-all:
     // the toolkit's own options are not ours to explain.
@@ -67,6 +87,14 @@ struct Parser {
         for (const PanelSwitch& s : kSwitches) {
             Switches.append(QCommandLineOption(QString::fromLatin1(s.Name), QString::fromLatin1(s.Description)));
             Qt.addOption(Switches.last());
+        }
+        for (const ValueSwitch& s : kNetworkSwitches) {
+            NetworkSwitches.append(
+                s.ValueName == nullptr
+                    ? QCommandLineOption(QString::fromLatin1(s.Name), QString::fromLatin1(s.Description))
+                    : QCommandLineOption(QString::fromLatin1(s.Name), QString::fromLatin1(s.Description),
+                                         QString::fromLatin1(s.ValueName)));
+            Qt.addOption(NetworkSwitches.last());
         }
         for (const char* name : kToolkitOptionsWithValue) {
             QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
@@ -148,6 +176,14 @@ PanelCommandLine ParsePanelCommandLine(const QStringList& arguments)
     result.Log = parser.Qt.isSet(parser.Switches.at(0));
     result.Pick = parser.Qt.isSet(parser.Switches.at(1));
     result.Demo = parser.Qt.isSet(parser.Switches.at(2));
+    result.Listen = parser.Qt.value(parser.NetworkSwitches.at(0));
+    result.Allow = parser.Qt.value(parser.NetworkSwitches.at(1));
+    result.ReadOnlyClients = parser.Qt.isSet(parser.NetworkSwitches.at(2));
+    if (parser.Qt.isSet(parser.NetworkSwitches.at(0)) && result.Listen.isEmpty()) {
+        result.What = PanelCommandLine::Outcome::Error;
+        result.Text = kProgram + QStringLiteral(": --listen needs a port, as --listen 5025\n\n") + parser.Usage();
+        return result;
+    }
     result.Arguments.append(normalised.constFirst());
     if (result.Log)
         result.Arguments.append(QStringLiteral("-log"));

@@ -18,6 +18,12 @@ struct PanelCommandLine {
     bool Log = false;
     bool Pick = false;
     bool Demo = false;
+    // The network face: --listen [ADDR:]PORT and --allow CIDR[,CIDR...] as
+    // given (empty when not; the network layer checks them), and
+    // --read-only-clients.
+    QString Listen;
+    QString Allow;
+    bool ReadOnlyClients = false;
     // Help: the usage text. Error: one line saying what is wrong, a blank
     // line, then the usage text. Both end in a line feed.
     QString Text;

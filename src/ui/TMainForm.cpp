@@ -20,6 +20,7 @@
 #include "ui/TMessageForm.h"
 #include "ui/TPlusSpinEdit.h"
 #include "ui/TahomaFont.h"
+#include "ui/ListenerWindow.h"
 #include "ui/TimingDiagram.h"
 
 namespace {
@@ -182,6 +183,10 @@ void TMainForm::BuildMainMenu()
     timing->setObjectName(QStringLiteral("TimingDiagram1"));
     timing->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(timing, &QAction::triggered, this, [this] { TTimingDiagram::ShowFor(*this); });
+    // Our own window, last: who may reach the generator over the network.
+    QAction* network = tools->addAction(QStringLiteral("&Network Access..."));
+    network->setObjectName(QStringLiteral("NetworkAccess1"));
+    connect(network, &QAction::triggered, this, [this] { TListenerWindow::ShowFor(*this); });
 
     QMenu* help = menu(MainMenu1, "Help1", "&Help");
     item1(help, "WebSite1", "&Web Site", &TMainForm::WebSite1Click);

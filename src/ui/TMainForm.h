@@ -24,6 +24,7 @@ class TMainFormLink;
 struct TStartupServices;
 class TPlusSpinEdit;
 struct HandlerResult;
+struct ReadStep;
 
 // One control per output channel: entries 1 to 8 are channels A to H, entry 0
 // stays empty so that a channel number indexes the list directly. An entry is
@@ -68,6 +69,9 @@ public:
     // The message window "Loading. Please wait...", shown without blocking.
     void ShowMessageWindow();
     void CloseMessageWindow();
+    // Asks the steps of one part again (Channel 0: the system) and shows their
+    // values as the reading does: a setting a network client changed.
+    void ReadSettingsBack(const QList<ReadStep>& Steps, int Channel);
 
     // --- ranges and availability (TMainFormAvailability.cpp) ---------------
     void SetResolutionRanges();

@@ -443,3 +443,29 @@ void TMainForm::Initialize()
     link.Dialogs.ShowMessage(report);
     link.StartStatusTimer();
 }
+
+// A setting the generator accepted from elsewhere (a network client's line):
+// its steps are asked again and shown as the reading shows them. Commands stay
+// disabled meanwhile, so the handlers that the shown values raise send nothing.
+void TMainForm::ReadSettingsBack(const QList<ReadStep>& Steps, int Channel)
+{
+    if (Link == nullptr || Link->Flags.DemoMode || Link->Flags.CommandsDisabled || Link->ComPort.IsShutDown())
+        return;
+    TMainFormLink& link = *Link;
+    link.Flags.CommandsDisabled = true;
+    TStateReader reader(link.Comm, link.ComPort, link.Info, link.Settings, link.ChannelState, link.Ranges);
+    TReadingView view(*this, link);
+    reader.SetHost(&view);
+    reader.ReadSteps(Steps, Channel);
+    link.Flags.CommandsDisabled = false;
+    if (link.ComPort.IsShutDown())
+        return;
+    if (Channel == 0) {
+        SystemModesEnable();
+        TriggerModesEnable();
+        GateModesEnable();
+        if (link.Info.Family == ModelFamily::M41)
+            GateTrigStateM400();
+    }
+    emit link.SettingsChanged();
+}

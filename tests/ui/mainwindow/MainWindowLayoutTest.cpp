@@ -656,7 +656,7 @@ private slots:
                                               "EnableLoggingMenu=Logging Enabled",
                                               // our own entries after the designed ones
                                               "RunStop1=Run/Stop", "CommandTerminal1=Command Terminal",
-                                              "TimingDiagram1=Timing Diagram"};
+                                              "TimingDiagram1=Timing Diagram", "NetworkAccess1=Network Access..."};
         QTest::newRow("Help1") << "Help1" << QStringList{"WebSite1=Web Site", "About1=About"};
     }
 

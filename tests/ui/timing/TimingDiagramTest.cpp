@@ -89,8 +89,10 @@ private slots:
         QVERIFY(rig.Start());
         auto* tools = rig.Form.findChild<QMenu*>(QStringLiteral("ools1"));
         QVERIFY(tools != nullptr);
-        QAction* last = tools->actions().last();
+        // Right before the Network Access entry, which came after it.
+        QAction* last = tools->actions().at(tools->actions().size() - 2);
         QCOMPARE(last->objectName(), QStringLiteral("TimingDiagram1"));
+        QCOMPARE(tools->actions().last()->objectName(), QStringLiteral("NetworkAccess1"));
         QCOMPARE(last->text().remove(QLatin1Char('&')), QStringLiteral("Timing Diagram"));
         QCOMPARE(last->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
 

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "network/AddressRules.h"
+#include "network/LineSplitter.h"
+#include "network/PanelCommands.h"
+#include "operation/TaskPump.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <map>
+#include <memory>
+
+class CommLog;
+class QTcpServer;
+class QTcpSocket;
+struct LinkFlags;
+
+// How the listener is set up and bounded; the defaults are the panel's.
+struct ListenOptions {
+    ListenSpec Where;
+    AllowList Allow = AllowList::Loopback();
+    bool ReadOnly = false;
+    qsizetype MaxLine = LineSplitter::kDefaultLimit;
+    int MaxQueued = 64;
+    qsizetype MaxUnread = 64 * 1024;
+    int MaxClients = 8;
+    // How long a client's line waits for another client's lock (its &WAIT
+    // changes it), and how long the lock stays with a holder that sends
+    // nothing and has nothing waiting.
+    int WaitMs = 5000;
+    int LockIdleMs = 60000;
+    // How long a line waits while the panel reads the generator, replays a
+    // file or waits for the operator.
+    int BusyWaitMs = 30000;
+};
+
+// The options of the command line: --listen [ADDR:]PORT (empty: not given;
+// the window then offers port 5025 on loopback), --allow CIDR[,CIDR...] and
+// --read-only-clients. Nothing, with `error` saying why, when one is wrong.
+std::optional<ListenOptions> MakeListenOptions(const QString& listen, const QString& allow, bool readOnly,
+                                               QString* error = nullptr);
+
+// What the listener needs of the panel around it.
+class ListenerHost {
+public:
+    virtual ~ListenerHost() = default;
+    // The panel reads the generator, replays a file, or a question waits for
+    // the operator: no client line may go now.
+    virtual bool PanelBusy() const = 0;
+    // The generator accepted a client's line (a reply that is no error reply);
+    // called inside the pump's pass, after the client has its reply.
+    virtual void LineAccepted(const QByteArray& line) = 0;
+};
+
+// One client as the network window shows it.
+struct ClientSummary {
+    int Id = 0;
+    QString Peer;     // "127.0.0.1:40312"
+    qint64 Lines = 0; // lines received
+    int Waiting = 0;  // lines waiting for the generator
+    bool HoldsLock = false;
+};
+
+// The raw socket of the panel: clients' lines join the task pump's one queue
+// as another line source, each reply goes back to the client that asked, in
+// the order of its lines. Per client the line length, the lines waiting and
+// the unread replies are bounded; the clients are bounded in number; a peer
+// outside the allowed networks is closed at once. Lines beginning with "&"
+// are the panel's own commands (PanelCommands.h) and never reach the
+// generator. Connections, departures, refusals and every client's line are
+// written to the communication log while it is on.
+class CommandListener : public QObject, public TaskLineSource {
+    Q_OBJECT
+
+public:
+    CommandListener(CommLog& log, const LinkFlags& flags, QObject* parent = nullptr);
+    ~CommandListener() override;
+
+    void SetHost(ListenerHost* host) { fHost = host; }
+    void SetOptions(const ListenOptions& options) { fOptions = options; }
+    const ListenOptions& Options() const { return fOptions; }
+
+    // Opens the sockets of the options' addresses. True when at least one
+    // listens; Error() names those that could not be opened.
+    bool Listen();
+    // Stops listening and closes every client.
+    void Close();
+    bool Listening() const { return !fServers.empty(); }
+    QString Error() const { return fError; }
+    // Where it listens, the port as opened ("127.0.0.1:5025, [::1]:5025").
+    QString EndpointsText() const;
+    quint16 Port() const;
+    QList<ClientSummary> Clients() const;
+    // The client that holds the lock, 0 for none.
+    int LockHolder() const { return fLockHolder; }
+
+    // TaskLineSource
+    int TurnsWaiting() override;
+    bool TakeLine(QByteArray& line) override;
+    void LineDone(const QString& reply, ReplyStatus status) override;
+
+signals:
+    // Listening began or ended, a client came or left, the lock changed hands.
+    void Changed();
+    // A line waits for the generator: the pump should run.
+    void LinesWaiting();
+
+private:
+    struct Entry {
+        enum class Kind : quint8 { Generator, Panel, Reply };
+        Kind What = Kind::Generator;
+        QByteArray Line;    // Generator and Panel: the line; Reply: the reply with its LF
+        qint64 SinceMs = 0; // when it came
+        qint64 FrontMs = 0; // when it became the first of its client's lines
+        int WaitMs = -1;    // a waiting &LOCK: how long it may wait
+    };
+    struct Client {
+        int Id = 0;
+        QTcpSocket* Socket = nullptr;
+        QString Peer;
+        LineSplitter Splitter;
+        std::deque<Entry> Queue;
+        bool InFlight = false;    // the first entry is with the generator
+        int Waiting = 0;          // Generator and Panel entries in the queue
+        qsizetype ReplyBytes = 0; // Reply entries' bytes in the queue
+        qint64 Lines = 0;
+        qint64 LastLineMs = 0;
+        int WaitMs = 0;
+    };
+
+    void Accept(QTcpServer* server);
+    void Read(int id);
+    void Take(Client& client, const ClientLine& line);
+    void Push(Client& client, Entry entry);
+    void PushReply(Client& client, const QByteArray& reply);
+    void PopFront(Client& client);
+    // The first entry becomes its reply (or error line).
+    void Answer(Client& client, const QByteArray& reply);
+    // Writes the replies that are due and carries out panel commands at the
+    // front; drops a client whose replies pile up. False: the client is gone.
+    bool Advance(int id);
+    void AdvanceAll();
+    // The panel command at the front: true when it is answered.
+    bool Carry(Client& client, Entry& entry);
+    void Remove(int id, const QString& why);
+    void Drop(Client& client, const QString& why);
+    void TakeLock(Client& client);
+    void ReleaseLock(const QString& why);
+    void Sweep();
+    bool MayGo(const Client& client) const;
+    QByteArray StatusLine(const Client& client) const;
+    Client* Find(int id);
+    void LogLine(const QString& text) const;
+    qint64 NowMs() const { return fClock.elapsed(); }
+
+    CommLog& fLog;
+    const LinkFlags& fFlags;
+    ListenerHost* fHost = nullptr;
+    ListenOptions fOptions;
+    std::vector<std::unique_ptr<QTcpServer>> fServers;
+    QString fError;
+    std::map<int, std::unique_ptr<Client>> fClients;
+    int fNextId = 1;
+    int fLastServed = 0;
+    // The client whose line is with the generator (it may have left since).
+    int fInFlight = 0;
+    QByteArray fInFlightLine;
+    int fLockHolder = 0;
+    qint64 fLockSinceMs = 0;
+    qint64 fBusySinceMs = -1;
+    QTimer fSweepTimer;
+    QElapsedTimer fClock;
+};
