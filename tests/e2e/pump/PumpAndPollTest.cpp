@@ -5,6 +5,7 @@
 
 #include "WindowRig.h"
 
+#include "operation/StatusPoll.h"
 #include "ui/CommandTerminal.h"
 
 #include <QComboBox>
@@ -99,6 +100,49 @@ private slots:
 
         QVERIFY(rig.Form.UpdateStatus());
         QCOMPARE(rig.Form.ShotCountlbl->text(), QStringLiteral("Count:          1"));
+    }
+
+    // The status timer starts again when a poll has ended, so on the wire
+    // consecutive polls are a second plus the poll's own exchange apart:
+    // never closer (a timer that runs on during the poll, or fires early),
+    // and not much later either (a timer that waits for something else).
+    void StatusPollsFollowASecondAfterThePreviousEnded_data()
+    {
+        QTest::addColumn<int>("replyDelayMs");
+        QTest::newRow("prompt replies") << 0;
+        QTest::newRow("replies 300 ms late") << 300;
+    }
+
+    void StatusPollsFollowASecondAfterThePreviousEnded()
+    {
+        QFETCH(int, replyDelayMs);
+        WindowRig rig(QStringLiteral("M424"));
+        QVERIFY(rig.Start());
+        QCOMPARE(rig.Sim.Control(QStringLiteral("delay ") + QString::number(replyDelayMs)), QStringLiteral("ok"));
+        const qsizetype before = rig.Sim.Transcript().size();
+        rig.Link().Poll.Start();
+        QTest::qWait(6 * (StatusPoll::kIntervalMs + replyDelayMs) + 500);
+        rig.Link().Poll.Stop();
+
+        QList<double> polls;
+        for (const TranscriptLine& line : rig.Sim.Transcript().mid(before)) {
+            QCOMPARE(line.Line, QStringLiteral(":PULS0:STAT?"));
+            polls.append(line.Ms);
+        }
+        QVERIFY2(polls.size() >= 5, qPrintable(QString::number(polls.size())));
+        // The slack above covers a loaded machine: the timer's wake-up, the
+        // pause before each line and the simulator's own scheduling.
+        const double shortest = StatusPoll::kIntervalMs + replyDelayMs - 10;
+        const double longest = StatusPoll::kIntervalMs + replyDelayMs + 400;
+        QStringList spacings;
+        for (qsizetype i = 1; i < polls.size(); ++i)
+            spacings.append(QString::number(polls.at(i) - polls.at(i - 1), 'f', 1));
+        qInfo("spacings in ms: %s", qPrintable(spacings.join(QLatin1Char(' '))));
+        for (qsizetype i = 1; i < polls.size(); ++i) {
+            const double spacing = polls.at(i) - polls.at(i - 1);
+            QVERIFY2(spacing >= shortest && spacing <= longest,
+                     qPrintable(QStringLiteral("poll %1 came %2 ms after the one before").arg(i).arg(spacing)));
+        }
     }
 
     void VanishedGeneratorBringsTheRestartQuestion()
