@@ -4,6 +4,7 @@
 #include "CtlOptions.h"
 #include "CtlSession.h"
 
+#include "link/CommLog.h"
 #include "model/UnitInfo.h"
 #include "operation/TaskPump.h"
 #include "platform/ConsoleDialogs.h"
@@ -12,6 +13,7 @@
 #include "storage/MemoryBins.h"
 #include "storage/SettingsFile.h"
 
+#include <QDir>
 #include <QJsonDocument>
 
 namespace {
@@ -46,48 +48,85 @@ Outcome Identify(CtlConsole& console, CtlSession& session)
     console.Out(QStringLiteral("fpga: ") + info.FpgaVersion);
     console.Out(QStringLiteral("family: ") + FamilyName(info.Family));
     console.Out(QStringLiteral("channels: ") + QString::number(info.ChannelCount));
-    console.Out(QStringLiteral("port: COM") + QString::number(session.Port.Port()));
+    console.Out(QStringLiteral("port: ") + session.PortLabel());
     console.Out(QStringLiteral("device: ") + path);
     console.Out(QStringLiteral("baud: ") + QString::number(session.Port.Baud()));
     return std::nullopt;
 }
 
-// One command line, its reply printed when it came.
-Outcome SendLine(CtlConsole& console, CtlSession& session, const QByteArray& line, bool confirmOnly)
+// The generator refused the line it was just sent: it answered with an error
+// reply, or the reply is none of its own (the replay of a settings file
+// judges its lines the same way). Decided by the exchange's own account,
+// never by what a reply says beyond its first character.
+void NoteRefusal(const Communication& comm, int number, const QString& line, const QString& reply,
+                 QList<RefusedLine>& refused)
 {
-    session.SetActivity(QStringLiteral("at \"") + QString::fromLatin1(line) + QLatin1Char('"'));
-    const QString reply = session.Comm.SendCommand(line);
-    if (auto failure = session.LinkFailure())
-        return failure;
-    if (confirmOnly)
-        console.Confirm(reply);
-    else
-        console.Out(reply);
-    return std::nullopt;
+    const bool answered = comm.LastReply() == ReplyStatus::Answered;
+    if (!answered || SettingsFileCommands::IsErrorReply(reply))
+        refused.append({number, line, answered ? reply : QString()});
 }
 
-Outcome Send(CtlConsole& console, CtlSession& session, const QStringList& lines)
+// The one line for the refused lines of `sent` lines: each line and its reply,
+// with its number in the file for a restore (`file` names it).
+std::optional<CtlFailure> RefusalFailure(const CtlSession& session, const QList<RefusedLine>& refused, int sent,
+                                         const QString& file = QString())
 {
-    for (const QString& line : lines) {
-        if (auto failure = SendLine(console, session, line.toLatin1(), true))
-            return failure;
+    if (refused.isEmpty())
+        return std::nullopt;
+    QStringList named;
+    for (const RefusedLine& line : refused) {
+        QString text =
+            file.isEmpty() ? QString() : QStringLiteral("line ") + QString::number(line.Number) + QLatin1Char(' ');
+        text += QLatin1Char('"') + line.Line + QLatin1Char('"');
+        // An error reply begins with "?", so only a line without a reply has none.
+        text += line.Reply.isEmpty()
+                    ? QStringLiteral(" (no reply)")
+                    : QStringLiteral(" (reply \"") + CommLog::ShownReply(line.Reply) + QStringLiteral("\")");
+        named.append(text);
     }
-    return std::nullopt;
+    QString line = QStringLiteral("the generator on ") + session.PortText() + QStringLiteral(" refused ") +
+                   QString::number(refused.size()) + QStringLiteral(" of ") + QString::number(sent) +
+                   (sent == 1 ? QStringLiteral(" line") : QStringLiteral(" lines"));
+    if (!file.isEmpty())
+        line += QStringLiteral(" of \"") + file + QLatin1Char('"');
+    return CtlFailure{CtlExit::Refused, line + QStringLiteral(": ") + named.join(QStringLiteral(", "))};
+}
+
+// Command lines one after the other, each reply printed where it only
+// confirms and the program is not quiet. A refused line does not stop the
+// rest, as in a restore; the refusals are told at the end.
+Outcome SendLines(CtlConsole& console, CtlSession& session, const QStringList& lines)
+{
+    QList<RefusedLine> refused;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        session.SetActivity(QStringLiteral("at \"") + line + QLatin1Char('"'));
+        const QString reply = session.Comm.SendCommand(line.toLatin1());
+        if (auto failure = session.LinkFailure())
+            return failure;
+        console.Confirm(reply);
+        NoteRefusal(session.Comm, int(i) + 1, line, reply, refused);
+    }
+    return RefusalFailure(session, refused, int(lines.size()));
 }
 
 Outcome Query(CtlConsole& console, CtlSession& session, const QStringList& headers)
 {
-    for (QString header : headers) {
+    QList<RefusedLine> refused;
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        QString header = headers.at(i);
         // The exchange appends the "?"; one typed out of habit is not doubled.
         if (header.endsWith(QLatin1Char('?')))
             header.chop(1);
-        session.SetActivity(QStringLiteral("at \"") + header + QStringLiteral("?\""));
+        const QString sent = header + QLatin1Char('?');
+        session.SetActivity(QStringLiteral("at \"") + sent + QLatin1Char('"'));
         const QString reply = session.Comm.QueryValue(header.toLatin1());
         if (auto failure = session.LinkFailure())
             return failure;
         console.Out(reply);
+        NoteRefusal(session.Comm, int(i) + 1, sent, reply, refused);
     }
-    return std::nullopt;
+    return RefusalFailure(session, refused, int(headers.size()));
 }
 
 // The whole state, or the failure that stopped the reading.
@@ -139,7 +178,11 @@ Outcome Restore(const QString& path, CtlConsole& console, CtlSession& session)
         return failure;
     if (outcome.Result == RestoreOutcome::Kind::Unreadable)
         return CtlFailure{CtlExit::FileError, outcome.Error};
-    return session.ReadingFailure(QStringLiteral("the reading back"));
+    // A reading back that did not complete leaves the generator's state
+    // unknown, which weighs more than the lines it refused.
+    if (auto failure = session.ReadingFailure(QStringLiteral("the reading back")))
+        return failure;
+    return RefusalFailure(session, outcome.Refused, outcome.Sent, QDir::toNativeSeparators(path));
 }
 
 Outcome RunCommand(const CtlOptions& options, CtlConsole& console, CtlSession& session)
@@ -154,17 +197,18 @@ Outcome RunCommand(const CtlOptions& options, CtlConsole& console, CtlSession& s
     if (command == QLatin1String("restore"))
         return Restore(options.Arguments.first(), console, session);
     if (command == QLatin1String("send"))
-        return Send(console, session, options.Arguments);
+        return SendLines(console, session, options.Arguments);
     if (command == QLatin1String("query"))
         return Query(console, session, options.Arguments);
     if (command == QLatin1String("recall"))
-        return SendLine(console, session, TaskPump::RecallLine(options.Arguments.first().toInt()), true);
+        return SendLines(console, session,
+                         {QString::fromLatin1(TaskPump::RecallLine(options.Arguments.first().toInt()))});
     if (command == QLatin1String("store"))
-        return SendLine(console, session, MemoryBins::SaveLine(options.Arguments.first().toInt()).toLatin1(), true);
+        return SendLines(console, session, {MemoryBins::SaveLine(options.Arguments.first().toInt())});
     if (command == QLatin1String("run"))
-        return SendLine(console, session, SystemCommands::Run().toLatin1(), true);
+        return SendLines(console, session, {SystemCommands::Run()});
     if (command == QLatin1String("stop"))
-        return SendLine(console, session, SystemCommands::Stop().toLatin1(), true);
+        return SendLines(console, session, {SystemCommands::Stop()});
     return CtlFailure{CtlExit::Usage, QStringLiteral("unknown command \"") + command + QLatin1Char('"')};
 }
 
@@ -188,7 +232,7 @@ CtlExit RunCtl(const CtlOptions& options)
     if (options.Command == QLatin1String("ports"))
         return Report(console, Ports(console, ports.Directory, dialogs));
 
-    CtlSession session(options, ports.Directory, ports.Number, dialogs, console);
+    CtlSession session(options, ports, dialogs, console);
     if (auto failure = session.Connect())
         return Report(console, failure);
     Outcome outcome = RunCommand(options, console, session);

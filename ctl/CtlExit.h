@@ -10,6 +10,7 @@ enum class CtlExit {
     StoppedAnswering = 3, // the generator stopped answering or its device vanished
     FileError = 4,        // a settings or log file cannot be read or written
     InvalidReplies = 5,   // the generator answered the reading with replies that are no values
+    Refused = 6,          // the generator refused a line sent to it (an error reply, or no reply)
 };
 
 // What ended a command early: its exit code and the one line that says what

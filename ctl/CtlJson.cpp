@@ -149,7 +149,7 @@ QJsonObject ReadingDocument(const UnitInfo& info, const CtlPortInfo& port, const
         {QStringLiteral("fpgaVersion"), info.FpgaVersion},
         {QStringLiteral("family"), FamilyName(info.Family)},
         {QStringLiteral("channelCount"), info.ChannelCount},
-        {QStringLiteral("port"), QStringLiteral("COM") + QString::number(port.Number)},
+        {QStringLiteral("port"), port.Name},
         {QStringLiteral("device"), port.Device},
         {QStringLiteral("baud"), port.Baud},
     };

@@ -16,7 +16,7 @@ struct CtlReadStep {
 
 // Where the generator was found.
 struct CtlPortInfo {
-    int Number = 0;
+    QString Name; // "COM5", or the device's path where it has no COM number
     QString Device;
     qint32 Baud = 0;
 };

@@ -65,7 +65,9 @@ QString Description()
         "  3  the generator stopped answering, or its device vanished\n"
         "  4  file error (a settings file or the log cannot be read or written)\n"
         "  5  the generator's replies to the reading were not all values (not numbers,\n"
-        "     keywords outside their lists, error replies): nothing read is printed or saved");
+        "     keywords outside their lists, error replies): nothing read is printed or saved\n"
+        "  6  the generator refused a line it was sent (an error reply such as ?1, or no reply):\n"
+        "     the other lines were still sent; one line names each refused line with its reply");
 }
 
 CtlFailure Usage(const QString& text)

@@ -3,9 +3,9 @@
 #include "CtlConsole.h"
 #include "CtlOptions.h"
 
+#include "CtlDeviceNumber.h"
+
 #include "operation/Startup.h"
-#include "operation/UnitDiscovery.h"
-#include "platform/SerialDevice.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,25 +13,12 @@
 
 namespace {
 
-// Why a device cannot be opened, in the words of a failure line: a second
-// open of our own asks the system.
-QString OpenFailureReason(const QString& path)
+// "A", "A and B", "A, B and C" (or "or").
+QString Enumeration(const QStringList& items, const QString& last = QStringLiteral(" and "))
 {
-    if (path.isEmpty())
-        return QStringLiteral("no such port");
-    if (!QFileInfo::exists(path))
-        return QStringLiteral("no such device");
-    platform::SerialDevice probe;
-    if (probe.Open(path, platform::SerialLineSettings{})) {
-        probe.Close();
-        return QStringLiteral("it could not be opened");
-    }
-    const QString error = probe.LastError();
-    if (error.startsWith(QLatin1String("lock")) || error.contains(QLatin1String("busy"), Qt::CaseInsensitive))
-        return QStringLiteral("it is in use by another program");
-    if (error.contains(QLatin1String("ermission")))
-        return QStringLiteral("permission denied (is the user in the dialout group?)");
-    return error;
+    if (items.size() <= 1)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + last + items.last();
 }
 
 QString RatesText(const QList<qint32>& rates)
@@ -39,16 +26,7 @@ QString RatesText(const QList<qint32>& rates)
     QStringList texts;
     for (const qint32 rate : rates)
         texts.append(QString::number(rate));
-    if (texts.size() > 1)
-        return texts.mid(0, texts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + texts.last();
-    return texts.join(QString());
-}
-
-// Dialog texts are written for a box; on one line their line breaks become blanks.
-QString OneLine(QString text)
-{
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' ')).simplified();
+    return Enumeration(texts, QStringLiteral(" or "));
 }
 
 } // namespace
@@ -59,6 +37,21 @@ QString PortName(int number, const QString& devicePath)
     if (!devicePath.isEmpty())
         text += QStringLiteral(" (") + QDir::toNativeSeparators(devicePath) + QLatin1Char(')');
     return text;
+}
+
+QString RefusalReason(platform::SerialOpenFailure kind)
+{
+    switch (kind) {
+    case platform::SerialOpenFailure::InUse:
+        return QStringLiteral("in use by another program");
+    case platform::SerialOpenFailure::PermissionDenied:
+        return QStringLiteral("permission denied (to use serial ports the user must be in the dialout group: "
+                              "sudo adduser $USER dialout, then log out and log in again)");
+    case platform::SerialOpenFailure::Missing:
+        return QStringLiteral("no such device");
+    default:
+        return QStringLiteral("it cannot be opened as a serial port");
+    }
 }
 
 std::optional<CtlFailure> ResolvePorts(const CtlOptions& options, CtlPorts& ports)
@@ -75,21 +68,17 @@ std::optional<CtlFailure> ResolvePorts(const CtlOptions& options, CtlPorts& port
                                                         QStringLiteral(" is not a serial port of this system "
                                                                        "(see pulsectl ports)")};
     } else {
-        // The device keeps the COM number the system gives it, so the panel
-        // and pulsectl name it alike; a device outside the list counts as COM1.
+        // The device keeps the COM number the panel gives it, so both name it
+        // alike. One without a number is named by its path; the link still
+        // holds it under a number of its own, which nothing shows but the
+        // identity line of a settings file.
         path = options.Device;
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        for (const platform::SerialPortEntry& entry : system.Entries()) {
-            if (entry.ValueName == path ||
-                (!canonical.isEmpty() && QFileInfo(entry.ValueName).canonicalFilePath() == canonical)) {
-                number = platform::PortNumberOfData(entry.Data);
-                break;
-            }
-        }
-        if (number <= 0)
-            number = platform::PortDirectory::NumberOfDevice(path);
-        if (number <= 0)
+        number = DeviceComNumber(path, system.Entries(),
+                                 [](const QString& name) { return QFileInfo(name).canonicalFilePath(); });
+        if (number <= 0) {
+            ports.ByPath = true;
             number = 1;
+        }
     }
     ports.Number = number;
     ports.Directory =
@@ -97,10 +86,11 @@ std::optional<CtlFailure> ResolvePorts(const CtlOptions& options, CtlPorts& port
     return std::nullopt;
 }
 
-CtlSession::CtlSession(const CtlOptions& options, const platform::PortDirectory& ports, int portNumber,
-                       platform::ConsoleDialogs& dialogs, CtlConsole& console)
-    : Ports(ports), Dialogs(dialogs), Port(Ports, Dialogs), LogFile(Flags, Log, Dialogs),
-      Comm(Port, Flags, Log, Dialogs), fOptions(options), fConsole(console), fNamedPort(portNumber)
+CtlSession::CtlSession(const CtlOptions& options, const CtlPorts& ports, platform::ConsoleDialogs& dialogs,
+                       CtlConsole& console)
+    : Ports(ports.Directory), Dialogs(dialogs), Port(Ports, Dialogs), LogFile(Flags, Log, Dialogs),
+      Comm(Port, Flags, Log, Dialogs), fOptions(options), fConsole(console), fNamedPort(ports.Number),
+      fByPath(ports.ByPath)
 {
     // The panel's design values of its port.
     Port.SetAllowEvents(false);
@@ -124,56 +114,69 @@ CtlSession::~CtlSession()
     Port.Close();
 }
 
-QString CtlSession::PortText() const
+QString CtlSession::PortText(int number) const
 {
-    return PortName(Port.Port(), Ports.DevicePath(Port.Port()));
+    const QString path = Ports.DevicePath(number);
+    return fByPath ? QDir::toNativeSeparators(path) : PortName(number, path);
 }
 
-std::optional<CtlFailure> CtlSession::OpenNamedPort()
+QString CtlSession::PortLabel() const
 {
-    Port.SetShowErrors(false);
-    Port.SetPort(fNamedPort);
-    if (Port.Open())
-        return std::nullopt;
-    const QString path = Ports.DevicePath(fNamedPort);
-    return CtlFailure{CtlExit::NoGenerator, QStringLiteral("cannot open ") + PortName(fNamedPort, path) +
-                                                QStringLiteral(": ") + OpenFailureReason(path)};
+    return fByPath ? QDir::toNativeSeparators(Ports.DevicePath(Port.Port()))
+                   : QStringLiteral("COM") + QString::number(Port.Port());
 }
 
-CtlFailure CtlSession::NotFound() const
+CtlFailure CtlSession::NotFound(const DiscoveryOutcome& outcome, const QList<qint32>& rates) const
 {
-    const QList<qint32> rates = fOptions.Baud > 0 ? QList<qint32>{fOptions.Baud} : DiscoveryBaudRates();
-    const QList<int> numbers = Port.GetValidSerialPorts();
-    if (numbers.isEmpty())
+    if (outcome.Result == DiscoveryOutcome::Kind::NoPorts)
         return {CtlExit::NoGenerator,
                 QStringLiteral("no serial ports to search: name the generator's device with --device or list "
                                "the ports in PULSEPANEL_PORTS")};
-    QStringList names;
-    for (const int number : numbers)
-        names.append(PortName(number, Ports.DevicePath(number)));
-    QString line = QStringLiteral("no generator answered on ") + names.join(QStringLiteral(", ")) +
-                   QStringLiteral(" at ") + RatesText(rates) + QStringLiteral(" baud");
-    // What discovery told the operator beyond that (ports in use, permissions).
-    QStringList told;
-    for (const QString& text : Dialogs.TextsSinceMark()) {
-        if (text != QLatin1String("No available ports."))
-            told.append(OneLine(text));
+    if (outcome.Result == DiscoveryOutcome::Kind::TooManyPorts)
+        return {CtlExit::NoGenerator, QString::number(Port.GetValidSerialPorts().size()) +
+                                          QStringLiteral(" serial ports are listed, more than a system has: name "
+                                                         "the generator's port with --port or --device")};
+    QStringList parts;
+    if (!outcome.Searched.isEmpty()) {
+        QStringList names;
+        for (const int number : outcome.Searched)
+            names.append(PortText(number));
+        parts.append(QStringLiteral("no generator answered on ") + names.join(QStringLiteral(", ")) +
+                     QStringLiteral(" at ") + RatesText(rates) + QStringLiteral(" baud"));
     }
-    if (!told.isEmpty())
-        line += QStringLiteral("; ") + told.join(QLatin1Char(' '));
-    return {CtlExit::NoGenerator, line};
+    // The ports that could not be opened, grouped by why, as the device told it.
+    using platform::SerialOpenFailure;
+    for (const SerialOpenFailure kind : {SerialOpenFailure::InUse, SerialOpenFailure::PermissionDenied,
+                                         SerialOpenFailure::Missing, SerialOpenFailure::Other}) {
+        QStringList names;
+        for (const PortRefusal& refusal : outcome.Refused) {
+            const SerialOpenFailure shown = refusal.Kind == SerialOpenFailure::InUse ||
+                                                    refusal.Kind == SerialOpenFailure::PermissionDenied ||
+                                                    refusal.Kind == SerialOpenFailure::Missing
+                                                ? refusal.Kind
+                                                : SerialOpenFailure::Other;
+            if (shown == kind)
+                names.append(PortText(refusal.Number));
+        }
+        if (!names.isEmpty())
+            parts.append(QStringLiteral("cannot open ") + Enumeration(names) + QStringLiteral(": ") +
+                         RefusalReason(kind));
+    }
+    if (parts.isEmpty())
+        return {CtlExit::NoGenerator, QStringLiteral("no generator found")};
+    // A search names what it looked for; a named port that cannot be opened
+    // is the whole story.
+    if (outcome.Searched.isEmpty() && fNamedPort == 0)
+        parts.first().prepend(QStringLiteral("no generator found: "));
+    return {CtlExit::NoGenerator, parts.join(QStringLiteral("; "))};
 }
 
 std::optional<CtlFailure> CtlSession::Connect()
 {
-    if (fNamedPort > 0) {
-        if (auto failure = OpenNamedPort())
-            return failure;
-    }
     const QList<qint32> rates = fOptions.Baud > 0 ? QList<qint32>{fOptions.Baud} : DiscoveryBaudRates();
-    Dialogs.Mark();
-    if (!FindUnit(Port, Comm, Info, Dialogs, nullptr, rates))
-        return NotFound();
+    const DiscoveryOutcome search = SearchUnit(Port, Comm, Info, nullptr, rates);
+    if (!search.Found())
+        return NotFound(search, rates);
     Port.SetResponseTime(3000);
     if (fOptions.Log) {
         LogFile.SetSessionValues(Startup::UserName(), Startup::StartStamp(QDateTime::currentDateTime()));
@@ -222,7 +225,7 @@ std::optional<CtlFailure> CtlSession::LogFailure() const
 
 CtlPortInfo CtlSession::PortInfo() const
 {
-    return {Port.Port(), Ports.DevicePath(Port.Port()), Port.Baud()};
+    return {PortLabel(), Ports.DevicePath(Port.Port()), Port.Baud()};
 }
 
 bool CtlSession::ReadState()
@@ -256,14 +259,13 @@ std::optional<CtlFailure> CtlSession::ReadingFailure(const QString& what) const
     if (fLastReading.Complete())
         return std::nullopt;
     if (fLastReading.Stopped != ReadingOutcome::Stop::None)
-        return CtlFailure{CtlExit::StoppedAnswering,
-                          what + QStringLiteral(" of the generator on ") + PortText() + QStringLiteral(" did not complete")};
+        return CtlFailure{CtlExit::StoppedAnswering, what + QStringLiteral(" of the generator on ") + PortText() +
+                                                         QStringLiteral(" did not complete")};
     QStringList named;
     for (const UnreadableReply& reply : fLastReading.Unreadable)
         named << reply.Shown();
     return CtlFailure{CtlExit::InvalidReplies, what + QStringLiteral(" of the generator on ") + PortText() +
-                                                   QStringLiteral(" is incomplete: ") +
-                                                   QString::number(named.size()) +
+                                                   QStringLiteral(" is incomplete: ") + QString::number(named.size()) +
                                                    (named.size() == 1 ? QStringLiteral(" reply was no value: ")
                                                                       : QStringLiteral(" replies were no values: ")) +
                                                    named.join(QStringLiteral(", "))};

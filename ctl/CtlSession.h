@@ -11,6 +11,7 @@
 #include "link/TerminalEcho.h"
 #include "model/ModelRanges.h"
 #include "model/UnitInfo.h"
+#include "operation/UnitDiscovery.h"
 #include "platform/ConsoleDialogs.h"
 #include "platform/PortDirectory.h"
 #include "settings/SystemSettings.h"
@@ -29,12 +30,15 @@ class CtlConsole;
 // when the options name none, otherwise just the one they name.
 struct CtlPorts {
     platform::PortDirectory Directory;
-    int Number = 0; // the named port's COM number; 0 when searching
+    int Number = 0;      // the named port's COM number; 0 when searching
+    bool ByPath = false; // the named device has no COM number: it is named by its path
 };
 std::optional<CtlFailure> ResolvePorts(const CtlOptions& options, CtlPorts& ports);
 
 // "COM3 (/dev/ttyUSB0)".
 QString PortName(int number, const QString& devicePath);
+// The words for why a port could not be opened, after "cannot open COM3 (...): ".
+QString RefusalReason(platform::SerialOpenFailure kind);
 
 // The generator's link as the panel holds it (the serial port component, the
 // exchange, the communication log, the identity and the cached settings),
@@ -42,8 +46,8 @@ QString PortName(int number, const QString& devicePath);
 // command with the generator-stopped-answering code instead of a prompt.
 class CtlSession : public CommunicationHost, public SettingsFileHost, public TerminalEcho, public StateReaderHost {
 public:
-    CtlSession(const CtlOptions& options, const platform::PortDirectory& ports, int portNumber,
-               platform::ConsoleDialogs& dialogs, CtlConsole& console);
+    CtlSession(const CtlOptions& options, const CtlPorts& ports, platform::ConsoleDialogs& dialogs,
+               CtlConsole& console);
     ~CtlSession() override;
     CtlSession(const CtlSession&) = delete;
     CtlSession& operator=(const CtlSession&) = delete;
@@ -60,7 +64,12 @@ public:
     // A log that stopped during the run (a full disk) is a file error.
     std::optional<CtlFailure> LogFailure() const;
 
-    QString PortText() const;
+    // The port in a failure line: "COM3 (/dev/ttyUSB0)", or the path alone
+    // for a named device without a COM number.
+    QString PortText() const { return PortText(Port.Port()); }
+    QString PortText(int number) const;
+    // The port's name on its own: "COM3", or that path.
+    QString PortLabel() const;
 
     platform::PortDirectory Ports;
     platform::ConsoleDialogs& Dialogs;
@@ -115,12 +124,12 @@ public:
 
 private:
     void LinkLost();
-    std::optional<CtlFailure> OpenNamedPort();
-    CtlFailure NotFound() const;
+    CtlFailure NotFound(const DiscoveryOutcome& outcome, const QList<qint32>& rates) const;
 
     const CtlOptions& fOptions;
     CtlConsole& fConsole;
     int fNamedPort = 0;
+    bool fByPath = false;
     bool fLost = false;
     bool fVanished = false;
     QString fActivity;

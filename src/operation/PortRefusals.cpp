@@ -25,12 +25,17 @@ QString Enumeration(const QStringList& items)
 
 void PortRefusals::Note(const TLKComPort& port)
 {
-    const platform::SerialOpenFailure kind = port.OpenFailure();
+    Note(port, {port.Port(), port.OpenFailure()});
+}
+
+void PortRefusals::Note(const TLKComPort& port, const PortRefusal& refusal)
+{
+    const platform::SerialOpenFailure kind = refusal.Kind;
     if (kind != platform::SerialOpenFailure::PermissionDenied && kind != platform::SerialOpenFailure::InUse)
         return;
-    const QString device = DeviceText(port.PortEntryText(port.Port()));
-    for (const Refusal& refusal : fRefusals) {
-        if (refusal.Device == device)
+    const QString device = DeviceText(port.PortEntryText(refusal.Number));
+    for (const Refusal& noted : fRefusals) {
+        if (noted.Device == device)
             return;
     }
     fRefusals.append({device, kind});

@@ -8,6 +8,15 @@
 
 class TLKComPort;
 
+// One port that could not be opened, and why, in the device's own terms
+// (SerialDevice::OpenFailure): a face words the kind itself and never reads
+// the system's error text.
+struct PortRefusal {
+    int Number = 0;
+    platform::SerialOpenFailure Kind = platform::SerialOpenFailure::Other;
+    bool operator==(const PortRefusal&) const = default;
+};
+
 // The ports that a scan or the picker could not open for a reason the
 // operator can mend: no permission for the device, or another program holding
 // it. Discovery notes them as it goes on; the operator is told once, after the
@@ -17,6 +26,8 @@ public:
     // After `port` failed to open at its current number: keeps the port when
     // the failure is one of the two the operator can do something about.
     void Note(const TLKComPort& port);
+    // The same for a refusal taken earlier; `port` names its device.
+    void Note(const TLKComPort& port, const PortRefusal& refusal);
     // Opens each valid port once, as the picker is about to, and notes the
     // ones that refuse. The port is left closed, with its number and its
     // ShowErrors as they were.

@@ -17,24 +17,26 @@ void ParseIDN(Communication& communication, UnitInfo& info)
     ParseIdentityReply(communication.QueryValue(QByteArrayLiteral("*IDN")), info);
 }
 
-bool FindUnit(TLKComPort& port, Communication& communication, UnitInfo& info, platform::Dialogs& dialogs,
-              TerminalEcho* terminal, const QList<qint32>& rates, PortRefusals* refusals)
+DiscoveryOutcome SearchUnit(TLKComPort& port, Communication& communication, UnitInfo& info, TerminalEcho* terminal,
+                            const QList<qint32>& rates)
 {
     port.SetEndOfResponse(QByteArrayLiteral("\r"));
     port.SetAllowEvents(false);
     port.SetShowErrors(false);
     port.SetResponseTime(100);
 
+    DiscoveryOutcome outcome;
     const QList<int> ports = port.GetValidSerialPorts();
     if (ports.isEmpty()) {
-        dialogs.ShowMessage(QStringLiteral("No available ports."));
-        return false;
+        outcome.Result = DiscoveryOutcome::Kind::NoPorts;
+        return outcome;
     }
 
     bool found = false;
     for (const int number : ports) {
         port.SetPort(number);
         if (port.Open()) {
+            outcome.Searched.append(number);
             for (const qint32 baud : rates) {
                 port.SetBaud(baud);
                 // The first answer after a change of rate may be garbled by
@@ -45,11 +47,15 @@ bool FindUnit(TLKComPort& port, Communication& communication, UnitInfo& info, pl
                     if (terminal != nullptr)
                         terminal->Clear();
                     found = true;
+                    outcome.Port = number;
+                    outcome.Baud = baud;
                     break;
                 }
             }
-        } else if (refusals != nullptr) {
-            refusals->Note(port);
+        } else {
+            // Why, as the device tells it: the operator can mend a permission
+            // or close the other program, but only if told which.
+            outcome.Refused.append({number, port.OpenFailure()});
         }
         if (found)
             break;
@@ -58,6 +64,21 @@ bool FindUnit(TLKComPort& port, Communication& communication, UnitInfo& info, pl
     // Past a hundred ports the list is not believable (a misconfigured
     // system), so no generator counts as found.
     if (ports.size() > 100)
-        return false;
-    return found;
+        outcome.Result = DiscoveryOutcome::Kind::TooManyPorts;
+    else
+        outcome.Result = found ? DiscoveryOutcome::Kind::Found : DiscoveryOutcome::Kind::NotFound;
+    return outcome;
+}
+
+bool FindUnit(TLKComPort& port, Communication& communication, UnitInfo& info, platform::Dialogs& dialogs,
+              TerminalEcho* terminal, const QList<qint32>& rates, PortRefusals* refusals)
+{
+    const DiscoveryOutcome outcome = SearchUnit(port, communication, info, terminal, rates);
+    if (outcome.Result == DiscoveryOutcome::Kind::NoPorts)
+        dialogs.ShowMessage(QStringLiteral("No available ports."));
+    if (refusals != nullptr) {
+        for (const PortRefusal& refusal : outcome.Refused)
+            refusals->Note(port, refusal);
+    }
+    return outcome.Found();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "operation/PortRefusals.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 class Communication;
-class PortRefusals;
 class TLKComPort;
 class TerminalEcho;
 struct UnitInfo;
@@ -21,6 +22,30 @@ QList<qint32> DiscoveryBaudRates();
 // reply into `info`.
 void ParseIDN(Communication& communication, UnitInfo& info);
 
+// What a search for the generator came to. Each face decides by Result and
+// names the ports from the two lists: the window's prompt, pulsectl's exit
+// code and its line.
+struct DiscoveryOutcome {
+    enum class Kind : quint8 {
+        Found,        // a model of the accepted list answered on Port at Baud; the port is left open there
+        NoPorts,      // the system lists no serial port: nothing was searched
+        NotFound,     // no generator answered on the ports of Searched, and those of Refused could not be opened
+        TooManyPorts, // over a hundred ports listed: a misconfigured system, so nothing counts as found
+    };
+    Kind Result = Kind::NotFound;
+    int Port = 0;
+    qint32 Baud = 0;
+    QList<int> Searched;        // the ports that opened and were asked, in order
+    QList<PortRefusal> Refused; // the ports that could not be opened, in order, each with why
+
+    bool Found() const { return Result == Kind::Found; }
+};
+
+// The search itself, as FindUnit makes it, showing nothing: what came of it
+// is the value.
+DiscoveryOutcome SearchUnit(TLKComPort& port, Communication& communication, UnitInfo& info, TerminalEcho* terminal,
+                            const QList<qint32>& rates = DiscoveryBaudRates());
+
 // Finds the generator: every valid port in ascending order at each of the six
 // baud rates, two identity queries each (the second counts), until a model of
 // the accepted list answers. The port is then left open at that number and
@@ -28,6 +53,7 @@ void ParseIDN(Communication& communication, UnitInfo& info);
 // narrows the search when the line speed is known (pulsectl --baud). Ports
 // that could not be opened for want of permission or because another program
 // holds them are noted in `refusals` when given; the scan goes on past them.
+// A system without ports is told in a box ("No available ports.").
 bool FindUnit(TLKComPort& port, Communication& communication, UnitInfo& info, platform::Dialogs& dialogs,
               TerminalEcho* terminal, const QList<qint32>& rates = DiscoveryBaudRates(),
               PortRefusals* refusals = nullptr);

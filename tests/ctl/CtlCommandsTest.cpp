@@ -73,25 +73,31 @@ TEST_P(CtlCommands, EachCommandPutsItsLinesOnTheWireAfterTheIdentityQueries)
         QStringList Args;
         QStringList Wire; // after the two identity queries
         QStringList Out;
+        int Code = 0;
+        QString Err; // standard error
     };
     const QList<Case> cases = {
+        // The error reply to the last line is printed as before and refused.
         {{"send", ":PULS2:WIDT 0.000002", ":PULS2:WIDT?", ":PULS9:BOGUS 1"},
          {":PULS2:WIDT 0.000002", ":PULS2:WIDT?", ":PULS9:BOGUS 1"},
-         {"ok", "0.000002", "?1"}},
-        {{"--quiet", "send", ":PULS2:WIDT 0.000003"}, {":PULS2:WIDT 0.000003"}, {}},
-        {{"query", ":PULS0:PER", ":PULS2:WIDT?"}, {":PULS0:PER?", ":PULS2:WIDT?"}, {"0.001", "0.000003"}},
-        {{"store", "12"}, {"*SAV 12"}, {"ok"}},
-        {{"recall", "0"}, {"*RCL 0"}, {"ok"}},
-        {{"run"}, {":PULS0:STAT ON"}, {"ok"}},
-        {{"stop"}, {":PULS0:STAT OFF"}, {"ok"}},
+         {"ok", "0.000002", "?1"},
+         6,
+         QStringLiteral("pulsectl: the generator on COM5 (") + sim.Device() +
+             QStringLiteral(") refused 1 of 3 lines: \":PULS9:BOGUS 1\" (reply \"?1\")\n")},
+        {{"--quiet", "send", ":PULS2:WIDT 0.000003"}, {":PULS2:WIDT 0.000003"}, {}, 0, {}},
+        {{"query", ":PULS0:PER", ":PULS2:WIDT?"}, {":PULS0:PER?", ":PULS2:WIDT?"}, {"0.001", "0.000003"}, 0, {}},
+        {{"store", "12"}, {"*SAV 12"}, {"ok"}, 0, {}},
+        {{"recall", "0"}, {"*RCL 0"}, {"ok"}, 0, {}},
+        {{"run"}, {":PULS0:STAT ON"}, {"ok"}, 0, {}},
+        {{"stop"}, {":PULS0:STAT OFF"}, {"ok"}, 0, {}},
     };
     for (const Case& c : cases) {
         const qsizetype mark = sim.TranscriptTexts().size();
         const CtlResult run = RunCtl(c.Args, ports);
-        EXPECT_EQ(run.Code, 0) << c.Args.join(' ').toStdString() << ": " << run.Err.toStdString();
+        EXPECT_EQ(run.Code, c.Code) << c.Args.join(' ').toStdString() << ": " << run.Err.toStdString();
         EXPECT_EQ(ReceivedSince(sim, mark), kIdentify + c.Wire) << c.Args.join(' ').toStdString();
         EXPECT_EQ(run.OutLines(), c.Out) << c.Args.join(' ').toStdString();
-        EXPECT_EQ(run.Err, QString()) << c.Args.join(' ').toStdString();
+        EXPECT_EQ(run.Err, c.Err) << c.Args.join(' ').toStdString();
     }
 
     // identify: the two identity queries only, and what they told.

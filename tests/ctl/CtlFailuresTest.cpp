@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +124,123 @@ TEST(CtlFailures, NoGeneratorOrAPortThatCannotBeOpenedEndWithCodeTwo)
     EXPECT_TRUE(held.TranscriptTexts().isEmpty());
     for (const QString& line : silent.TranscriptTexts())
         EXPECT_EQ(line, QStringLiteral("*IDN?")) << "only identity queries go to a port that never answers";
+}
+
+// The search and a named port say alike why a port could not be opened, from
+// what the device reported: in use by another program here.
+TEST(CtlFailures, APortHeldByAnotherProgramIsNamedAsInUseBySearchAndByName)
+{
+    SimPeer silent({QStringLiteral("--model"), QStringLiteral("M424"), QStringLiteral("--silent")});
+    SimPeer held({QStringLiteral("--model"), QStringLiteral("M424")});
+    DeviceHolder holder(held.Device());
+    ASSERT_TRUE(holder.Holding());
+    const QString inUse =
+        QStringLiteral("cannot open COM6 (") + held.Device() + QStringLiteral("): in use by another program");
+    const QString both = PortsOf(silent, 4) + QLatin1Char(';') + PortsOf(held, 6);
+
+    struct Case {
+        QStringList Args;
+        QString Ports;
+        QString Line; // the whole line after "pulsectl: "
+    };
+    const QList<Case> cases = {
+        {{"identify"}, PortsOf(held, 6), QStringLiteral("no generator found: ") + inUse},
+        {{"identify"},
+         both,
+         QStringLiteral("no generator answered on COM4 (") + silent.Device() +
+             QStringLiteral(") at 115200, 57600, 38400, 19200, 9600 or 4800 baud; ") + inUse},
+        {{"--baud", "9600", "read"},
+         both,
+         QStringLiteral("no generator answered on COM4 (") + silent.Device() + QStringLiteral(") at 9600 baud; ") +
+             inUse},
+        {{"--port", "COM6", "identify"}, both, inUse},
+        {{"--device", held.Device(), "identify"}, both, inUse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const CtlResult run = RunCtl(c.Args, c.Ports);
+        EXPECT_EQ(run.Code, 2) << run.Err.toStdString();
+        EXPECT_EQ(run.Err, QStringLiteral("pulsectl: ") + c.Line + QLatin1Char('\n'));
+        EXPECT_EQ(run.Out, QString());
+    }
+    EXPECT_TRUE(held.TranscriptTexts().isEmpty());
+}
+
+// pulsectl as a user who may not open the device. As root, which opens
+// everything, it runs as nobody (through setpriv, from a copy in a folder
+// open to all); otherwise the device's mode is 000.
+class Unprivileged {
+public:
+    Unprivileged()
+    {
+        if (::geteuid() != 0) {
+            fProgram = QStringLiteral(PULSECTL_PATH);
+            return;
+        }
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty()) {
+            fWhyNot = QStringLiteral("running as root and setpriv is not installed: no unprivileged user to run as");
+            return;
+        }
+        const QString copy = fDir.filePath(QStringLiteral("pulsectl"));
+        if (!QFile::copy(QStringLiteral(PULSECTL_PATH), copy) || ::chmod(QFile::encodeName(fDir.path()), 0755) != 0 ||
+            ::chmod(QFile::encodeName(copy), 0755) != 0) {
+            fWhyNot = QStringLiteral("cannot lay out a copy of pulsectl that nobody may run");
+            return;
+        }
+        fProgram = setpriv;
+        fPrefix = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                   QStringLiteral("--"), copy};
+        // nobody must be able to start it at all, or every row would fail for another reason.
+        const CtlResult version = RunProgram(fProgram, fPrefix + QStringList{QStringLiteral("--version")}, QString());
+        if (version.Code != 0)
+            fWhyNot = QStringLiteral("user 65534 cannot run pulsectl here: ") + version.Err;
+    }
+    const QString& WhyNot() const { return fWhyNot; }
+    // Makes `device` one this user may not open.
+    static bool Forbid(const QString& device)
+    {
+        return ::chmod(QFile::encodeName(device), ::geteuid() == 0 ? 0600 : 0) == 0;
+    }
+    CtlResult Run(const QStringList& arguments, const QString& ports) const
+    {
+        return RunProgram(fProgram, fPrefix + arguments, ports, fDir.path());
+    }
+
+private:
+    QTemporaryDir fDir;
+    QString fProgram;
+    QStringList fPrefix;
+    QString fWhyNot;
+};
+
+TEST(CtlFailures, APortWithoutPermissionIsNamedWithTheDialoutAdviceBySearchAndByName)
+{
+    const Unprivileged user;
+    if (!user.WhyNot().isEmpty())
+        GTEST_SKIP() << user.WhyNot().toStdString();
+    SimPeer forbidden({QStringLiteral("--model"), QStringLiteral("M424")});
+    ASSERT_TRUE(Unprivileged::Forbid(forbidden.Device()));
+    const QString denied = QStringLiteral("cannot open COM5 (") + forbidden.Device() +
+                           QStringLiteral("): permission denied (to use serial ports the user must be in the dialout "
+                                          "group: sudo adduser $USER dialout, then log out and log in again)");
+
+    struct Case {
+        QStringList Args;
+        QString Line;
+    };
+    const QList<Case> cases = {
+        {{"identify"}, QStringLiteral("no generator found: ") + denied},
+        {{"--port", "COM5", "identify"}, denied},
+        {{"--device", forbidden.Device(), "read"}, denied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const CtlResult run = user.Run(c.Args, PortsOf(forbidden, 5));
+        EXPECT_EQ(run.Code, 2) << run.Err.toStdString();
+        EXPECT_EQ(run.Err, QStringLiteral("pulsectl: ") + c.Line + QLatin1Char('\n'));
+    }
+    EXPECT_TRUE(forbidden.TranscriptTexts().isEmpty());
 }
 
 // A generator that answers, but with replies that are no values, from the

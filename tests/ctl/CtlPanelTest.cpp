@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,9 +100,12 @@ private slots:
         SimPeer source({QStringLiteral("--model"), model});
         QCOMPARE(RunCtl(QStringList{QStringLiteral("send")} + kChanges, PortsOf(source)).Code, 0);
         QCOMPARE(RunCtl({QStringLiteral("save"), file}, PortsOf(source)).Code, 0);
+        qsizetype savedLines = 0;
         {
             QFile edit(file);
-            QVERIFY(edit.open(QIODevice::Append));
+            QVERIFY(edit.open(QIODevice::ReadWrite | QIODevice::Append));
+            edit.seek(0);
+            savedLines = edit.readAll().count("\r\n");
             edit.write(":PULS1:WIDT 0.000003 // new width\r\n\r\n:PULS2:BOGUS 1\r\n");
         }
 
@@ -115,7 +119,15 @@ private slots:
 
         SimPeer target({QStringLiteral("--model"), model});
         const CtlResult restore = RunCtl({QStringLiteral("restore"), file}, PortsOf(target));
-        QCOMPARE(restore.Code, 0);
+        // The empty line and the bogus one went out, as from the window, and
+        // both came back "?1".
+        QCOMPARE(restore.Code, 6);
+        const QRegularExpression refused(
+            QStringLiteral("^pulsectl: the generator on COM1 \\(.*\\) refused 2 of \\d+ lines of \"") +
+            QRegularExpression::escape(file) + QStringLiteral("\": line ") + QString::number(savedLines + 2) +
+            QStringLiteral(" \"\" \\(reply \"\\?1\"\\), line ") + QString::number(savedLines + 3) +
+            QStringLiteral(" \":PULS2:BOGUS 1\" \\(reply \"\\?1\"\\)\n$"));
+        QVERIFY2(refused.match(restore.Err).hasMatch(), qPrintable(restore.Err));
         const QStringList ctlWire = target.TranscriptTexts();
         QCOMPARE(ctlWire.mid(0, 2), QStringList({"*IDN?", "*IDN?"}));
         QCOMPARE(ctlWire.mid(2), panelWire);

@@ -49,7 +49,9 @@ TEST(CtlProgram, HelpNamesEveryCommandAndExitCodeAndVersionIsTheProjects)
                              "1  usage error",
                              "2  no generator found, or the port cannot be opened",
                              "3  the generator stopped answering",
-                             "4  file error"})
+                             "4  file error",
+                             "5  the generator's replies to the reading were not all values",
+                             "6  the generator refused a line it was sent (an error reply such as ?1, or no reply)"})
         EXPECT_TRUE(help.Out.contains(QLatin1String(text))) << text;
 
     const CtlResult version = RunCtl({QStringLiteral("--version")}, QString());
@@ -64,7 +66,10 @@ TEST(CtlProgram, LogIsThePanelsCommunicationLogFile)
     const CtlResult run = RunCtl(
         {QStringLiteral("--log"), QStringLiteral("send"), QStringLiteral(":PULS1:DEL 0.0001"), QStringLiteral("x")},
         PortsOf(sim), dir.path());
-    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    // "x" is refused ("?1"); the log still holds it and its reply.
+    ASSERT_EQ(run.Code, 6) << run.Err.toStdString();
+    EXPECT_EQ(run.Err, QStringLiteral("pulsectl: the generator on COM1 (") + sim.Device() +
+                           QStringLiteral(") refused 1 of 2 lines: \"x\" (reply \"?1\")\n"));
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     const QString user =

@@ -35,15 +35,16 @@ inline QProcessEnvironment CtlEnvironment(const QString& ports)
     return env;
 }
 
-// Runs pulsectl with `arguments`; `ports` is the PULSEPANEL_PORTS value.
-inline CtlResult RunCtl(const QStringList& arguments, const QString& ports, const QString& folder = QString(),
-                        int timeoutMs = 120000)
+// Runs `program` with `arguments` as pulsectl runs; `ports` is the
+// PULSEPANEL_PORTS value.
+inline CtlResult RunProgram(const QString& program, const QStringList& arguments, const QString& ports,
+                            const QString& folder = QString(), int timeoutMs = 120000)
 {
     QProcess process;
     process.setProcessEnvironment(CtlEnvironment(ports));
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(PULSECTL_PATH), arguments);
+    process.start(program, arguments);
     CtlResult result;
     if (!process.waitForStarted(10000))
         return result;
@@ -56,6 +57,13 @@ inline CtlResult RunCtl(const QStringList& arguments, const QString& ports, cons
     result.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
     result.Err = QString::fromLocal8Bit(process.readAllStandardError());
     return result;
+}
+
+// Runs pulsectl with `arguments`; `ports` is the PULSEPANEL_PORTS value.
+inline CtlResult RunCtl(const QStringList& arguments, const QString& ports, const QString& folder = QString(),
+                        int timeoutMs = 120000)
+{
+    return RunProgram(QStringLiteral(PULSECTL_PATH), arguments, ports, folder, timeoutMs);
 }
 
 inline QString PortsOf(const SimPeer& sim, int number = 1)
