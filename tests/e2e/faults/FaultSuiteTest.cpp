@@ -42,7 +42,8 @@ public:
         // Where the peak cannot be set back, only a new peak above the old
         // one shows; the growth is then measured from that old peak.
         fPeakReset = ResetPeakResident();
-        fBaseKiB = fPeakReset ? ResidentKiB() : PeakResidentKiB();
+        fResident0 = ResidentKiB();
+        fBaseKiB = fPeakReset ? fResident0 : PeakResidentKiB();
         fCpu0 = ProcessCpuSeconds();
         fWall.start();
     }
@@ -55,15 +56,18 @@ public:
     qint64 PeakGrowthKiB() const { return qMax<qint64>(0, PeakResidentKiB() - fBaseKiB); }
     QString Text() const
     {
-        return QStringLiteral("processor share %1 over %2 s; peak resident memory grew by %3 KiB (%4)")
+        return QStringLiteral("processor share %1 over %2 s; peak resident memory grew by %3 KiB (%4), resident "
+                              "memory now by %5 KiB")
             .arg(CpuShare(), 0, 'f', 3)
             .arg(WallSeconds(), 0, 'f', 2)
             .arg(PeakGrowthKiB())
-            .arg(fPeakReset ? QStringLiteral("peak set back at the start") : QStringLiteral("against the old peak"));
+            .arg(fPeakReset ? QStringLiteral("peak set back at the start") : QStringLiteral("against the old peak"))
+            .arg(ResidentKiB() - fResident0);
     }
 
 private:
     bool fPeakReset = false;
+    qint64 fResident0 = 0;
     qint64 fBaseKiB = 0;
     double fCpu0 = 0;
     QElapsedTimer fWall;
