@@ -63,7 +63,7 @@ std::map<int, QList<QByteArray>> RunTogether(quint16 port, const QList<int>& ks)
         scripts[k] = Script(k);
         sent[k] = 0;
     }
-    QDeadlineTimer deadline(240000);
+    QDeadlineTimer deadline(90000);
     for (;;) {
         bool done = true;
         for (const int k : ks) {
@@ -270,7 +270,7 @@ private slots:
         running.start();
         std::vector<int> waiting(clients.size(), 0);
         int answered = 0;
-        while (running.elapsed() < 4200) {
+        while (running.elapsed() < 6200) {
             for (std::size_t i = 0; i < clients.size(); ++i) {
                 NetClient& client = *clients.at(i);
                 while (client.Socket.canReadLine()) {
@@ -286,7 +286,8 @@ private slots:
         }
         QVERIFY2(answered > 100, qPrintable(QString::number(answered)));
         const qsizetype polls = net.Rig.SinceMark().count(QStringLiteral(":PULS0:STAT?"));
-        QVERIFY2(polls >= 3, qPrintable(QStringLiteral("%1 polls in 4.2 s").arg(polls)));
+        qInfo("%lld polls in 6.2 s", qint64(polls));
+        QVERIFY2(polls >= 5, qPrintable(QStringLiteral("%1 polls in 6.2 s").arg(polls)));
     }
 };
 
