@@ -1,6 +1,8 @@
 // What a reading leaves in the window beyond its queries, against
 // pulsegen-sim: the window shows exactly what the widget-free reader keeps
-// (the same limits, the same values, the same snapshot), a generator lost
+// (the same limits, the same values), its values and snapshot are what the
+// simulator itself holds, replies beyond the limits are clamped by the
+// window and the reader alike (the same snapshot), a generator lost
 // half-way costs one prompt and is never shown or saved as the generator's
 // settings, and replies that are no numbers are counted in one note.
 
@@ -20,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -27,29 +31,31 @@ namespace {
 using platform::DialogButton;
 
 // The spin edit each numeric value of the reading goes into; channel
-// controls carry the channel digit.
+// controls carry the channel digit. Setting is the simulator's name of the
+// value in its dump, %1 standing for the channel digit.
 struct SpinOf {
     ReadItem Item;
     const char* Control;
     bool PerChannel;
+    const char* Setting;
 };
 
 const QList<SpinOf> kSpins = {
-    {ReadItem::Period, "PeriodAdj", false},
-    {ReadItem::BurstCount, "SysBurstAdj", false},
-    {ReadItem::DutyOnCount, "SysDutyOnAdj", false},
-    {ReadItem::DutyOffCount, "SysDutyOffAdj", false},
-    {ReadItem::TriggerLevel, "TrigThresholdAdj", false},
-    {ReadItem::GateLevel, "GateThresholdAdj", false},
-    {ReadItem::InputClockRate, "InputClockRateAdj", false},
-    {ReadItem::InputClockLevel, "InputClockLevelAdj", false},
-    {ReadItem::ChDelay, "ChDelayAdj", true},
-    {ReadItem::ChWidth, "ChWidthAdj", true},
-    {ReadItem::ChBurstCount, "ChBurstAdj", true},
-    {ReadItem::ChDutyOnCount, "ChDutyOnAdj", true},
-    {ReadItem::ChDutyOffCount, "ChDutyOffAdj", true},
-    {ReadItem::ChWaitCount, "ChWaitCountAdj", true},
-    {ReadItem::ChAmplitude, "ChAmplitudeAdj", true},
+    {ReadItem::Period, "PeriodAdj", false, "PULS0:PER"},
+    {ReadItem::BurstCount, "SysBurstAdj", false, "PULS0:BCO"},
+    {ReadItem::DutyOnCount, "SysDutyOnAdj", false, "PULS0:PCO"},
+    {ReadItem::DutyOffCount, "SysDutyOffAdj", false, "PULS0:OCO"},
+    {ReadItem::TriggerLevel, "TrigThresholdAdj", false, "PULS0:TRIG:LEV"},
+    {ReadItem::GateLevel, "GateThresholdAdj", false, "PULS0:GATE:LEV"},
+    {ReadItem::InputClockRate, "InputClockRateAdj", false, "PULS0:ICL:RAT"},
+    {ReadItem::InputClockLevel, "InputClockLevelAdj", false, "PULS0:ICL:LEV"},
+    {ReadItem::ChDelay, "ChDelayAdj", true, "PULS%1:DEL"},
+    {ReadItem::ChWidth, "ChWidthAdj", true, "PULS%1:WIDT"},
+    {ReadItem::ChBurstCount, "ChBurstAdj", true, "PULS%1:BCO"},
+    {ReadItem::ChDutyOnCount, "ChDutyOnAdj", true, "PULS%1:PCO"},
+    {ReadItem::ChDutyOffCount, "ChDutyOffAdj", true, "PULS%1:OCO"},
+    {ReadItem::ChWaitCount, "ChWaitCountAdj", true, "PULS%1:WCO"},
+    {ReadItem::ChAmplitude, "ChAmplitudeAdj", true, "PULS%1:OUTP:AMPL"},
 };
 
 // The cached value the reading keeps for a spin edit's item.
@@ -154,22 +160,106 @@ void ExpectTheReaderAloneAgrees(WindowRig& rig)
         EXPECT_TRUE(channels[std::size_t(n)] == link.ChannelState[std::size_t(n)]) << n;
 }
 
+// The simulator's own state: its dump, setting name to value.
+QMap<QString, QString> GeneratorState(SimPeer& sim)
+{
+    QMap<QString, QString> state;
+    for (const QString& line : sim.ControlLines(QStringLiteral("dump"))) {
+        const qsizetype blank = line.indexOf(QLatin1Char(' '));
+        state.insert(line.left(blank), blank < 0 ? QString() : line.mid(blank + 1));
+    }
+    return state;
+}
+
+// The simulator's name of a header the panel writes: no leading colon, each
+// word in its short form.
+QString SettingName(const QString& header)
+{
+    QStringList words = header.mid(header.startsWith(QLatin1Char(':')) ? 1 : 0).split(QLatin1Char(':'));
+    for (QString& word : words) {
+        if (word == QLatin1String("MODE"))
+            word = QStringLiteral("MOD");
+    }
+    return words.join(QLatin1Char(':'));
+}
+
+// Numbers are the same number whatever their notation (5E-5, 0.00005);
+// keywords are the same word.
+bool SameValue(const QString& shown, const QString& held)
+{
+    bool shownIsNumber = false;
+    bool heldIsNumber = false;
+    const double a = shown.toDouble(&shownIsNumber);
+    const double b = held.toDouble(&heldIsNumber);
+    if (shownIsNumber && heldIsNumber)
+        return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b));
+    return shown.compare(held, Qt::CaseInsensitive) == 0;
+}
+
+// The window's reading against what the generator itself holds: every value
+// line of the snapshot and every spin edit the reading fills.
+void ExpectTheGeneratorsOwnState(WindowRig& rig)
+{
+    TMainFormLink& link = rig.Link();
+    const QMap<QString, QString> state = GeneratorState(rig.Sim);
+    int compared = 0;
+    for (const QString& line : link.SettingsSnapshot.mid(1)) {
+        if (line.startsWith(QLatin1String("//")))
+            continue;
+        const qsizetype blank = line.indexOf(QLatin1Char(' '));
+        const QString name = SettingName(line.left(blank));
+        ASSERT_TRUE(state.contains(name)) << line.toStdString();
+        EXPECT_TRUE(SameValue(line.mid(blank + 1), state.value(name)))
+            << line.toStdString() << "; the generator holds " << state.value(name).toStdString();
+        ++compared;
+    }
+    EXPECT_GE(compared, 15 + 2 * 12);
+    for (const SpinOf& spin : kSpins) {
+        const int last = spin.PerChannel ? link.Info.ChannelCount : 0;
+        for (int n = spin.PerChannel ? 1 : 0; n <= last; ++n) {
+            if (!FamilyReads(link.Info.Family, spin.Item) ||
+                (spin.Item == ReadItem::ChAmplitude && link.Info.Family == ModelFamily::M41 &&
+                 link.ChannelState[std::size_t(n)].OutputMode != 1))
+                continue;
+            const QString name = QLatin1String(spin.Control) + (n > 0 ? QString::number(n) : QString());
+            const auto* control = rig.Form.findChild<TPlusSpinEdit*>(name);
+            ASSERT_NE(control, nullptr) << name.toStdString();
+            const QString setting =
+                spin.PerChannel ? QString::fromLatin1(spin.Setting).arg(n) : QString::fromLatin1(spin.Setting);
+            ASSERT_TRUE(state.contains(setting)) << setting.toStdString();
+            EXPECT_TRUE(SameValue(QString::number(control->Value(), 'g', 17), state.value(setting)))
+                << name.toStdString() << " shows " << control->Value() << "; the generator holds "
+                << state.value(setting).toStdString();
+        }
+    }
+}
+
 class ReadingOutcome : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ReadingOutcome, TheWindowShowsWhatTheReaderKeeps)
 {
     WindowRig rig{QLatin1String(GetParam())};
     ASSERT_TRUE(rig.Start());
-    for (const char* line : {":PULS0:PER 0.00005", ":PULS1:DEL 0.000000125", ":PULS2:CMOD BURS", ":PULS2:BCO 7",
-                             ":PULS1:OUTP:MOD ADJ", ":PULS1:OUTP:AMPL 2.5", ":PULS2:WCO 3"})
-        rig.Form.QueuedCommandToPort(QLatin1String(line));
+    // Values away from the defaults, system and both channels alike, so
+    // that a value read into the wrong place shows.
+    const QStringList lines{QStringLiteral(":PULS0:PER 0.00005"),     QStringLiteral(":PULS0:BCO 9"),
+                            QStringLiteral(":PULS0:PCO 4"),           QStringLiteral(":PULS0:OCO 6"),
+                            QStringLiteral(":PULS0:TRIG:LEV 3.5"),    QStringLiteral(":PULS0:MOD BURS"),
+                            QStringLiteral(":PULS1:DEL 0.000000125"), QStringLiteral(":PULS1:WIDT 0.0000025"),
+                            QStringLiteral(":PULS1:POL INV"),         QStringLiteral(":PULS1:OUTP:MOD ADJ"),
+                            QStringLiteral(":PULS1:OUTP:AMPL 2.5"),   QStringLiteral(":PULS2:DEL 0.0000015"),
+                            QStringLiteral(":PULS2:CMOD BURS"),       QStringLiteral(":PULS2:BCO 7"),
+                            QStringLiteral(":PULS2:PCO 5"),           QStringLiteral(":PULS2:OCO 8"),
+                            QStringLiteral(":PULS2:SYNC CHA"),        QStringLiteral(":PULS2:WCO 3")};
+    for (const QString& line : lines)
+        rig.Form.QueuedCommandToPort(line);
     rig.Mark();
-    ASSERT_EQ(rig.Send(7).size(), 7);
+    ASSERT_EQ(rig.Send(int(lines.size())).size(), lines.size());
     rig.RunLaunchReading();
     ASSERT_FALSE(rig.Link().SettingsSnapshot.isEmpty());
 
     ExpectControlsShowTheReadersValues(rig);
-    ExpectTheReaderAloneAgrees(rig);
+    ExpectTheGeneratorsOwnState(rig);
     EXPECT_EQ(rig.Dialogs.Texts(), QStringList());
 }
 
@@ -363,8 +453,9 @@ TEST_P(ReadingGarbled, OneNoteNamesTheValuesThatCouldNotBeRead)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-#define KEPT " The window keeps the values shown before for them, and settings cannot be saved to a file until the " \
-             "generator has been read again."
+#define KEPT                                                                                                           \
+    " The window keeps the values shown before for them, and settings cannot be saved to a file until the "            \
+    "generator has been read again."
 
 // M422 asks eight numeric system values and nine per channel, seven keyword
 // system values and five per channel (the output type is any text but an
@@ -372,12 +463,13 @@ TEST_P(ReadingGarbled, OneNoteNamesTheValuesThatCouldNotBeRead)
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReadingGarbled,
     ::testing::Values(
-        GarbledCase{"AllGarbage",
-                    {},
-                    "43 values could not be read: the generator's replies were not valid: :PULS0:COUN:STAT? "
-                    "\"#<7F>@GARBAGE\u00fe!\", :PULS0:PER? \"#<7F>@GARBAGE\u00fe!\", :PULS0:BCO? \"#<7F>@GARBAGE\u00fe!\", "
-                    ":PULS0:MOD? \"#<7F>@GARBAGE\u00fe!\", :PULS0:PCO? \"#<7F>@GARBAGE\u00fe!\", :PULS0:OCO? "
-                    "\"#<7F>@GARBAGE\u00fe!\" and 37 more." KEPT},
+        GarbledCase{
+            "AllGarbage",
+            {},
+            "43 values could not be read: the generator's replies were not valid: :PULS0:COUN:STAT? "
+            "\"#<7F>@GARBAGE\u00fe!\", :PULS0:PER? \"#<7F>@GARBAGE\u00fe!\", :PULS0:BCO? \"#<7F>@GARBAGE\u00fe!\", "
+            ":PULS0:MOD? \"#<7F>@GARBAGE\u00fe!\", :PULS0:PCO? \"#<7F>@GARBAGE\u00fe!\", :PULS0:OCO? "
+            "\"#<7F>@GARBAGE\u00fe!\" and 37 more." KEPT},
         GarbledCase{"Two",
                     {{":PULS0:PER?", "1.5e-3x"}, {":PULS2:WCO?", "seven"}},
                     "2 values could not be read: the generator's replies were not valid: :PULS0:PER? \"1.5e-3x\", "
