@@ -155,8 +155,9 @@ Line:
                       (the default) sends nothing; garbled sends what the
                       client's receiver makes of the generator's answer to
                       noise (?1 and CR at the --baud speed), sampled at the
-                      client's speed: deterministic bytes, often NULs of
-                      framing errors, seldom with a CR
+                      client's speed: deterministic bytes without a CR, often
+                      NULs of framing errors; a client 48 or more times slower
+                      than the generator receives nothing
   --link PATH         also make a symbolic link PATH to the device (an older
                       symbolic link there is replaced; it is removed on exit)
   --transcript FILE   write every received line to FILE, one per line, flushed
