@@ -5,12 +5,11 @@
 #include "model/UnitInfo.h"
 #include "operation/PanelFlags.h"
 #include "platform/Dialogs.h"
-#include "settings/SystemSettings.h"
 
-StatusPoll::StatusPoll(PanelFlags& flags, TLKComPort& port, Communication& comm, const SystemSettings& settings,
+StatusPoll::StatusPoll(PanelFlags& flags, TLKComPort& port, Communication& comm, const qint32& shotCounterEnabled,
                        const UnitInfo& info, platform::Dialogs& dialogs, StatusPollHost& host, QObject* parent)
-    : QObject(parent), fFlags(flags), fPort(port), fComm(comm), fSettings(settings), fInfo(info), fDialogs(dialogs),
-      fHost(host)
+    : QObject(parent), fFlags(flags), fPort(port), fComm(comm), fShotCounterEnabled(shotCounterEnabled), fInfo(info),
+      fDialogs(dialogs), fHost(host)
 {
     fStatusTimer.setObjectName(QStringLiteral("StatusTimer"));
     fStatusTimer.setInterval(kIntervalMs);
@@ -120,7 +119,7 @@ bool StatusPoll::UpdateStatus()
         return true;
     }
 
-    if (fHost.ShotCounterPageShown() && fSettings.ShotCounterEnabled == 1) {
+    if (fHost.ShotCounterPageShown() && fShotCounterEnabled == 1) {
         const QByteArray query =
             fInfo.Family == ModelFamily::V12 ? QByteArray(":PULS0:COUN:PULSES") : QByteArray(":PULS0:COUN:COUN? TCNTS");
         const qint64 count = fComm.QueryInt64(query);

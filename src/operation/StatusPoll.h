@@ -8,7 +8,6 @@
 class Communication;
 class TLKComPort;
 struct PanelFlags;
-struct SystemSettings;
 struct UnitInfo;
 
 namespace platform {
@@ -44,7 +43,7 @@ class StatusPoll : public QObject {
 public:
     static constexpr int kIntervalMs = 1000;
 
-    StatusPoll(PanelFlags& flags, TLKComPort& port, Communication& comm, const SystemSettings& settings,
+    StatusPoll(PanelFlags& flags, TLKComPort& port, Communication& comm, const qint32& shotCounterEnabled,
                const UnitInfo& info, platform::Dialogs& dialogs, StatusPollHost& host, QObject* parent = nullptr);
 
     void Start() { fStatusTimer.start(); }
@@ -75,7 +74,8 @@ private:
     PanelFlags& fFlags;
     TLKComPort& fPort;
     Communication& fComm;
-    const SystemSettings& fSettings;
+    // The shot counter's switch as the settings record keeps it (1: on).
+    const qint32& fShotCounterEnabled;
     const UnitInfo& fInfo;
     platform::Dialogs& fDialogs;
     StatusPollHost& fHost;

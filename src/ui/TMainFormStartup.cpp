@@ -39,7 +39,8 @@ void TResponseListEcho::Clear()
 TMainFormLink::TMainFormLink(TMainForm& form, const TStartupServices& services)
     : QObject(&form), Dialogs(*services.Dialogs), Keyboard(*services.Keyboard), App(*services.App),
       Ports(*services.Ports), ComPort(Ports, Dialogs), LogFile(Flags, Log, Dialogs), Comm(ComPort, Flags, Log, Dialogs),
-      Echo(form), Pump(Flags, ComPort, Comm, Log, *this), Poll(Flags, ComPort, Comm, Settings, Info, Dialogs, *this),
+      Echo(form), Pump(Flags, ComPort, Comm, Log, *this),
+      Poll(Flags, ComPort, Comm, Settings.ShotCounterEnabled, Info, Dialogs, *this),
       FileCommands(Comm, ComPort, Dialogs, *this), Context{*this, ComPort, Comm,     Info, Flags,
                                                            &Echo, Dialogs, Keyboard, App,  services.Arguments},
       fForm(form)

@@ -8,7 +8,7 @@
 OperationRig::OperationRig(const QStringList& simOptions)
     : Sim(simOptions), Ports(QStringLiteral("COM4=") + Sim.Device()), Port(Ports, Dialogs),
       Comm(Port, Flags, Log, Dialogs), Window(Port), Pump(Flags, Port, Comm, Log, Window),
-      Poll(Flags, Port, Comm, Settings, Info, Dialogs, Window)
+      Poll(Flags, Port, Comm, Settings.ShotCounterEnabled, Info, Dialogs, Window)
 {
     Log.SetWriter([this](const QString& line) { LogLines.append(line); });
     Comm.SetTerminal(&Window);
