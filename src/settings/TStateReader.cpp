@@ -81,7 +81,7 @@ QStringList TStateReader::IdentityLines(const UnitInfo& info, int portNumber, qi
             IdentityTexts::SerialNumberLabel(info), IdentityTexts::FirmwareLabel(info), IdentityTexts::FpgaLabel(info)};
 }
 
-bool TStateReader::Read()
+void TStateReader::Begin()
 {
     fSnapshot.clear();
     fOutcome = ReadingOutcome();
@@ -89,7 +89,12 @@ bool TStateReader::Read()
     fDone = 0;
     fStopChannel = -1;
     fStopPartly = false;
+    fPartAsked = false;
+}
 
+bool TStateReader::Read()
+{
+    Begin();
     fSnapshot.append(SnapshotDateLine(QDateTime::currentDateTime()));
     for (const QString& text : IdentityLines(fInfo, fPort.Port(), fPort.Baud()))
         fSnapshot.append(SnapshotComment(text));
@@ -139,13 +144,7 @@ bool TStateReader::Read()
 
 bool TStateReader::ReadSteps(const QList<ReadStep>& steps, int channel)
 {
-    fSnapshot.clear();
-    fOutcome = ReadingOutcome();
-    fStopped = false;
-    fDone = 0;
-    fStopChannel = -1;
-    fStopPartly = false;
-    fPartAsked = false;
+    Begin();
     fTotal = int(std::count_if(steps.begin(), steps.end(), [](const ReadStep& s) { return !s.Query.isEmpty(); }));
     for (const ReadStep& step : steps)
         RunStep(step, channel);

@@ -167,6 +167,8 @@ private:
     Answer Ask(const ReadStep& step);
     void StoreSystem(const ReadStep& step, const Answer& answer);
     void StoreChannel(const ReadStep& step, int n, const Answer& answer);
+    // Nothing of an earlier reading is left.
+    void Begin();
     void StopAt(int channel, bool partly, ReadingOutcome::Stop why);
     // Whether an answered reply is a value of its step: a number that
     // converted, or a keyword of its list.

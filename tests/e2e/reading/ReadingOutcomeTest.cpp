@@ -6,6 +6,7 @@
 // half-way costs one prompt and is never shown or saved as the generator's
 // settings, and replies that are no numbers are counted in one note.
 
+#include "ControlAfterReplies.h"
 #include "GuiEnvironment.h"
 #include "InFolder.h"
 #include "ReplyRewriter.h"
@@ -299,16 +300,11 @@ TEST(ReadingOutcomeLimits, RepliesBeyondTheLimitsAreKeptAsTheControlsShowThem)
     EXPECT_EQ(rig.Form.ChAmplitudeAdj[1]->Value(), 20.0);
 }
 
-// The simulator vanishes once the reading has had `answered` replies: the log
-// writer sees each reply as it comes and tells the simulator, which answers
-// its control input only once the device is gone.
+// The simulator vanishes once the reading has had `answered` replies; it
+// answers its control input only once the device is gone.
 void VanishAfterReplies(WindowRig& rig, int answered, int& seen)
 {
-    rig.Link().Flags.LoggingEnabled = true;
-    rig.Link().Log.SetWriter([&rig, answered, &seen](const QString& line) {
-        if (line.startsWith(QStringLiteral("Received(")) && ++seen == answered)
-            rig.Sim.Control(QStringLiteral("vanish"));
-    });
+    ControlAfterReplies(rig, answered, QStringLiteral("vanish"), seen);
 }
 
 // What the operator was asked from question `from` on, and in which state

@@ -4,6 +4,7 @@
 // replayed as the generator's, and the window back in line with the
 // generator once it answers again.
 
+#include "ControlAfterReplies.h"
 #include "GuiEnvironment.h"
 #include "InFolder.h"
 #include "WindowRig.h"
@@ -41,17 +42,6 @@ void StartAwayFromDefaults(WindowRig& rig)
     ASSERT_EQ(rig.Dialogs.Texts(), QStringList());
     ASSERT_EQ(rig.Form.ChWaitCountAdj[2]->Value(), 42.0);
     ASSERT_EQ(rig.Form.ChDelayAdj[4]->Value(), 0.0000044);
-}
-
-// The simulator is told `control` once the reading has had `answered`
-// replies: the log writer sees each reply as it comes.
-void ControlAfterReplies(WindowRig& rig, int answered, const QString& control, int& seen)
-{
-    rig.Link().Flags.LoggingEnabled = true;
-    rig.Link().Log.SetWriter([&rig, answered, control, &seen](const QString& line) {
-        if (line.startsWith(QStringLiteral("Received(")) && ++seen == answered)
-            rig.Sim.Control(control);
-    });
 }
 
 // What the window shows of the settings the unread part holds.
