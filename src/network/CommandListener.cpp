@@ -325,7 +325,10 @@ bool CommandListener::Advance(int id)
             break;
         Entry& front = client->Queue.front();
         if (front.What == Entry::Kind::Reply) {
+            // Out at once: left to the event loop it would wait behind the
+            // next exchange's pause, which sleeps.
             client->Socket->write(front.Line);
+            client->Socket->flush();
             PopFront(*client);
             continue;
         }
@@ -477,12 +480,17 @@ int CommandListener::TurnsWaiting()
 {
     if (fInFlight != 0 || (fHost != nullptr && fHost->PanelBusy()))
         return 0;
+    // A round offers a turn to every client the lock lets through, once there
+    // is a line at all; TakeLine ends it early when nobody has one.
+    fServedThisRound.clear();
     int turns = 0;
+    bool any = false;
     for (const auto& [id, client] : fClients) {
-        if (MayGo(*client))
+        if (fLockHolder == 0 || fLockHolder == id)
             ++turns;
+        any = any || MayGo(*client);
     }
-    return turns;
+    return any ? turns : 0;
 }
 
 bool CommandListener::TakeLine(QByteArray& line)
@@ -495,8 +503,9 @@ bool CommandListener::TakeLine(QByteArray& line)
         if (it == fClients.end())
             it = fClients.begin();
         Client& client = *it->second;
-        if (!MayGo(client))
+        if (!MayGo(client) || fServedThisRound.count(client.Id) != 0)
             continue;
+        fServedThisRound.insert(client.Id);
         client.InFlight = true;
         fInFlight = client.Id;
         fInFlightLine = client.Queue.front().Line;

@@ -15,6 +15,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 
 class CommLog;
 class QTcpServer;
@@ -168,6 +169,9 @@ private:
     std::map<int, std::unique_ptr<Client>> fClients;
     int fNextId = 1;
     int fLastServed = 0;
+    // The clients served in the pump's present round: each at most once, and
+    // a line that comes while the round goes on still has its turn in it.
+    std::set<int> fServedThisRound;
     // The client whose line is with the generator (it may have left since).
     int fInFlight = 0;
     QByteArray fInFlightLine;
