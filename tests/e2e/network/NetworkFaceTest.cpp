@@ -6,15 +6,20 @@
 
 #include "NetworkRig.h"
 
+#include "CrLfFile.h"
+
 #include "ui/ListenerWindow.h"
 #include "ui/TPlusSpinEdit.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -58,6 +63,21 @@ private slots:
         QCOMPARE(net.Rig.Form.ChDelayAdj[2]->Value(), 0.00125);
         // The cached settings a save or the diagram use follow too.
         QCOMPARE(net.Rig.Link().ChannelState[2].Delay, 0.00125);
+    }
+
+    void ASaveAfterAClientsChangeWritesTheNewValue()
+    {
+        QTemporaryDir folder;
+        NetworkRig net;
+        QVERIFY(net.Start());
+        NetClient client(net.Port());
+        QCOMPARE(client.Ask(":PULS2:DEL 0.00125"), QByteArray("ok"));
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("after.txt"));
+        net.Rig.Dialogs.AnswerFile(path);
+        net.Rig.Form.SaveToFile1Click();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 30000);
+        const QStringList lines = CrLfFileLines(path);
+        QVERIFY2(lines.contains(QStringLiteral(":PULS2:DEL 0.00125")), qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     void TheTerminalAndTheLogShowClientsLinesAndWhoCameAndWent()
