@@ -12,6 +12,8 @@
 #include "ui/TPlusSpinEdit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -126,6 +128,33 @@ private slots:
             expected << query + QLatin1Char('?');
         expected << QStringLiteral("*IDN?");
         QCOMPARE(net.Wire(), expected);
+    }
+
+    void WhileAQuestionIsOpenLinesWaitBounded()
+    {
+        NetworkRig net;
+        ListenOptions options;
+        options.BusyWaitMs = 400;
+        QVERIFY(net.Start(options));
+        NetClient client(net.Port());
+        net.Rig.Mark();
+        QDialog question(&net.Rig.Form);
+        question.setModal(true);
+        question.show();
+        QVERIFY(QApplication::activeModalWidget() == &question);
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(
+            client.Ask("*IDN?"),
+            QByteArray("!ERR busy: the panel is reading the generator, replaying a file or waiting for the operator"));
+        QVERIFY2(waited.elapsed() >= 390, qPrintable(QString::number(waited.elapsed())));
+        // A line that comes while the question is open goes once it is answered.
+        client.Send(":PULS1:DEL?\n");
+        QTest::qWait(150);
+        QCOMPARE(net.Wire(), QStringList());
+        question.close();
+        QCOMPARE(client.ReadLine(), QByteArray("0"));
+        QCOMPARE(net.Wire(), QStringList{":PULS1:DEL?"});
     }
 
     void ASilentGeneratorGivesAnErrorLineNotSilence()
