@@ -139,3 +139,16 @@ write("fuzz_spin_model", "channel_delay", spin(12, ",", 1, 0, [("max", 1000, 0),
                                                                 ("increment", 1, 8), ("move", 1), ("type", 4),
                                                                 ("select", 2), ("rightzero",)]))
 write("fuzz_spin_model", "millions_placeholders", spin(2, ",", 12345, 1, [("select", 6), ("type", 2), ("move", -1)]))
+
+# A network client's bytes: the first byte sets the size of the reads.
+for name, data in [
+    ("idn_crlf", b"\x05*IDN?\r\n"),
+    ("mixed_ends", b"\x01*IDN?\r:PULS1:DEL 1e-6\n:PULS2:DEL?\r\n\r\n&STATUS?\n"),
+    ("crlf_split", b"\x05*IDN?\r\n:PULS0:PER 0.001\r"),
+    ("panel_commands", b"\x03&LOCK 2500\n&WAIT 100\n&DROP\n&UNLOCK\n&HELP?\n&lock 600001\n&\n"),
+    ("long_line", b"\x10" + b"A" * 80 + b"\r\n*RCL 3\n"),
+    ("long_unfinished", b"\x07:PULSE2:DELAY " + b"9" * 70),
+    ("binary", b"\x02" + bytes(range(256))),
+    ("long_forms", b"\x0bpulse3:width 2.5e-6;:PULS0:GATE:MODE PULS\n:PULS0:ICL:MOD EXT\n*rst\n"),
+]:
+    write("fuzz_client_lines", name, data)
