@@ -159,7 +159,7 @@ int main(int argc, char* argv[])
     rig.RunLaunchReading();
     rig.Link().Comm.SetPauseMs(Communication::kDefaultPauseMs);
     ListenOptions options;
-    options.Where = *ParseListenSpec(QStringLiteral("127.0.0.1:0"));
+    options.Where = *ParseListenAddresses(QStringLiteral("127.0.0.1:0"));
     TNetworkFace* face = TNetworkFace::Attach(rig.Form, options);
     if (face == nullptr || !face->StartListening()) {
         std::printf("cannot listen\n");

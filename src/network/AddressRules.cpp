@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-bool ListenSpec::LoopbackOnly() const
+bool ListenAddresses::LoopbackOnly() const
 {
     for (const QHostAddress& address : Addresses) {
         if (!address.isLoopback())
@@ -13,7 +13,7 @@ bool ListenSpec::LoopbackOnly() const
 
 namespace {
 
-std::optional<ListenSpec> Fail(QString* error, const QString& why)
+std::optional<ListenAddresses> Fail(QString* error, const QString& why)
 {
     if (error != nullptr)
         *error = why;
@@ -36,9 +36,9 @@ std::optional<quint16> PortOf(const QString& text)
 
 } // namespace
 
-std::optional<ListenSpec> ParseListenSpec(const QString& text, QString* error)
+std::optional<ListenAddresses> ParseListenAddresses(const QString& text, QString* error)
 {
-    ListenSpec spec;
+    ListenAddresses where;
     QString address;
     QString port = text;
     if (text.startsWith(QLatin1Char('['))) {
@@ -56,20 +56,20 @@ std::optional<ListenSpec> ParseListenSpec(const QString& text, QString* error)
     const std::optional<quint16> number = PortOf(port);
     if (!number.has_value())
         return Fail(error, QStringLiteral("'%1' is no port number (0 to 65535)").arg(port));
-    spec.Port = *number;
+    where.Port = *number;
     if (address.isEmpty()) {
-        spec.Addresses = {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
-        spec.DefaultAddresses = true;
-        return spec;
+        where.Addresses = {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
+        where.DefaultAddresses = true;
+        return where;
     }
     if (address == QLatin1String("*")) {
-        spec.Addresses = {QHostAddress(QHostAddress::Any)};
-        return spec;
+        where.Addresses = {QHostAddress(QHostAddress::Any)};
+        return where;
     }
     if (address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
-        spec.Addresses = {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
-        spec.DefaultAddresses = true;
-        return spec;
+        where.Addresses = {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
+        where.DefaultAddresses = true;
+        return where;
     }
     QHostAddress parsed;
     if (!parsed.setAddress(address))
@@ -79,8 +79,8 @@ std::optional<ListenSpec> ParseListenSpec(const QString& text, QString* error)
         parsed = QHostAddress(QHostAddress::AnyIPv4);
     else if (parsed == QHostAddress(QHostAddress::AnyIPv6))
         parsed = QHostAddress(QHostAddress::AnyIPv6);
-    spec.Addresses = {parsed};
-    return spec;
+    where.Addresses = {parsed};
+    return where;
 }
 
 QString EndpointText(const QHostAddress& address, quint16 port)
@@ -157,9 +157,9 @@ QString AllowList::Text() const
     return parts.join(QStringLiteral(", "));
 }
 
-bool ListenAllowed(const ListenSpec& spec, const AllowList& allow, QString* error)
+bool ListenAllowed(const ListenAddresses& where, const AllowList& allow, QString* error)
 {
-    if (spec.LoopbackOnly() || allow.Given())
+    if (where.LoopbackOnly() || allow.Given())
         return true;
     if (error != nullptr)
         *error = QStringLiteral("listening on another address than loopback needs --allow CIDR[,CIDR...]");

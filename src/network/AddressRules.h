@@ -11,7 +11,7 @@
 // the two loopback addresses, 127.0.0.1 and ::1; an IPv6 address is written in
 // brackets ("[::1]:5025"); "0.0.0.0" is every IPv4 interface, "[::]" every
 // IPv6 one, "*" both.
-struct ListenSpec {
+struct ListenAddresses {
     QList<QHostAddress> Addresses;
     quint16 Port = 0;
     // The address was not given: the loopback pair, of which one may be
@@ -22,8 +22,8 @@ struct ListenSpec {
     bool LoopbackOnly() const;
 };
 
-// The spec, or nothing with `error` saying why.
-std::optional<ListenSpec> ParseListenSpec(const QString& text, QString* error = nullptr);
+// The addresses, or nothing with `error` saying why.
+std::optional<ListenAddresses> ParseListenAddresses(const QString& text, QString* error = nullptr);
 
 // "127.0.0.1:5025", "[::1]:5025".
 QString EndpointText(const QHostAddress& address, quint16 port);
@@ -53,4 +53,4 @@ private:
 
 // Another address than loopback needs --allow: without it nobody else could
 // come in, and a port open to the network would only look like an invitation.
-bool ListenAllowed(const ListenSpec& spec, const AllowList& allow, QString* error = nullptr);
+bool ListenAllowed(const ListenAddresses& where, const AllowList& allow, QString* error = nullptr);

@@ -44,7 +44,7 @@ std::optional<ListenOptions> MakeListenOptions(const QString& listen, const QStr
     ListenOptions options;
     options.ReadOnly = readOnly;
     QString why;
-    const std::optional<ListenSpec> where = ParseListenSpec(listen.isEmpty() ? QStringLiteral("5025") : listen, &why);
+    const std::optional<ListenAddresses> where = ParseListenAddresses(listen.isEmpty() ? QStringLiteral("5025") : listen, &why);
     if (!where.has_value()) {
         if (error != nullptr)
             *error = QStringLiteral("--listen: ") + why;

@@ -24,7 +24,7 @@ struct LinkFlags;
 
 // How the listener is set up and bounded; the defaults are the panel's.
 struct ListenOptions {
-    ListenSpec Where;
+    ListenAddresses Where;
     AllowList Allow = AllowList::Loopback();
     bool ReadOnly = false;
     qsizetype MaxLine = LineSplitter::kDefaultLimit;

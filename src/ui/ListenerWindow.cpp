@@ -50,7 +50,7 @@ TListenerWindow::TListenerWindow(TMainForm& form) : QWidget(&form, Qt::Tool), fF
     resize(520, 300);
 
     if (fFace != nullptr) {
-        const ListenSpec& where = fFace->Listener.Options().Where;
+        const ListenAddresses& where = fFace->Listener.Options().Where;
         ListenEdit->setText(where.Addresses.isEmpty() || where.DefaultAddresses
                                 ? QString::number(where.Port == 0 ? 5025 : where.Port)
                                 : EndpointText(where.Addresses.first(), where.Port));
@@ -124,13 +124,13 @@ void TListenerWindow::ListenBtnClick()
         return;
     }
     QString error;
-    const std::optional<ListenSpec> spec = ParseListenSpec(ListenEdit->text().trimmed(), &error);
-    if (!spec.has_value()) {
+    const std::optional<ListenAddresses> where = ParseListenAddresses(ListenEdit->text().trimmed(), &error);
+    if (!where.has_value()) {
         fProblem = QStringLiteral("Cannot listen: ") + error + QLatin1Char('.');
-    } else if (!ListenAllowed(*spec, fFace->Listener.Options().Allow, &error)) {
+    } else if (!ListenAllowed(*where, fFace->Listener.Options().Allow, &error)) {
         fProblem = QStringLiteral("Cannot listen: ") + error + QLatin1Char('.');
     } else {
-        fFace->SetWhere(*spec);
+        fFace->SetWhere(*where);
         if (!fFace->StartListening())
             fProblem = QStringLiteral("Cannot listen: ") + fFace->Listener.Error() + QLatin1Char('.');
     }

@@ -70,10 +70,10 @@ void TNetworkFace::StopListening()
     ShowCaption();
 }
 
-void TNetworkFace::SetWhere(const ListenSpec& spec)
+void TNetworkFace::SetWhere(const ListenAddresses& where)
 {
     ListenOptions options = Listener.Options();
-    options.Where = spec;
+    options.Where = where;
     Listener.SetOptions(options);
 }
 

@@ -26,8 +26,8 @@ public:
     // address could be opened.
     bool StartListening();
     void StopListening();
-    // Listens at `spec` from now on (the network window's field).
-    void SetWhere(const ListenSpec& spec);
+    // Listens at `where` from now on (the network window's field).
+    void SetWhere(const ListenAddresses& where);
 
     // " - network clients may change the generator (127.0.0.1:5025)"; with
     // read-only clients, "may query".

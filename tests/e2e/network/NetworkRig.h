@@ -81,7 +81,7 @@ public:
         }
         Rig.RunLaunchReading();
         if (options.Where.Addresses.isEmpty())
-            options.Where = *ParseListenSpec(QStringLiteral("127.0.0.1:0"));
+            options.Where = *ParseListenAddresses(QStringLiteral("127.0.0.1:0"));
         Face = TNetworkFace::Attach(Rig.Form, options);
         return Face != nullptr && Face->StartListening();
     }

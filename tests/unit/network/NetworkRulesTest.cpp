@@ -82,7 +82,7 @@ struct ListenRow {
     bool LoopbackOnly;
 };
 
-TEST(ListenSpec, AddressesAndPortsAsWritten)
+TEST(ListenAddresses, AddressesAndPortsAsWritten)
 {
     const QList<ListenRow> rows = {
         {"5025", {"127.0.0.1:5025", "[::1]:5025"}, true},
@@ -106,18 +106,18 @@ TEST(ListenSpec, AddressesAndPortsAsWritten)
     };
     for (const ListenRow& row : rows) {
         QString error;
-        const std::optional<ListenSpec> spec = ParseListenSpec(QString::fromLatin1(row.Text), &error);
+        const std::optional<ListenAddresses> where = ParseListenAddresses(QString::fromLatin1(row.Text), &error);
         if (row.Endpoints.isEmpty()) {
-            EXPECT_FALSE(spec.has_value()) << row.Text;
+            EXPECT_FALSE(where.has_value()) << row.Text;
             EXPECT_FALSE(error.isEmpty()) << row.Text;
             continue;
         }
-        ASSERT_TRUE(spec.has_value()) << row.Text << " " << error.toStdString();
+        ASSERT_TRUE(where.has_value()) << row.Text << " " << error.toStdString();
         QStringList endpoints;
-        for (const QHostAddress& address : spec->Addresses)
-            endpoints << EndpointText(address, spec->Port);
+        for (const QHostAddress& address : where->Addresses)
+            endpoints << EndpointText(address, where->Port);
         EXPECT_EQ(endpoints, row.Endpoints) << row.Text;
-        EXPECT_EQ(spec->LoopbackOnly(), row.LoopbackOnly) << row.Text;
+        EXPECT_EQ(where->LoopbackOnly(), row.LoopbackOnly) << row.Text;
     }
 }
 
