@@ -57,7 +57,10 @@ TListenerWindow::TListenerWindow(TMainForm& form) : QWidget(&form, Qt::Tool), fF
         connect(&fFace->Listener, &CommandListener::Changed, this, &TListenerWindow::Refresh);
     }
     fRefreshTimer.setInterval(kRefreshMs);
-    connect(&fRefreshTimer, &QTimer::timeout, this, &TListenerWindow::Refresh);
+    connect(&fRefreshTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            Refresh();
+    });
     fRefreshTimer.start();
     Refresh();
 }
