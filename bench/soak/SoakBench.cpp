@@ -7,15 +7,14 @@
 // Slopes are least squares over a sample every ten seconds, printed twice:
 // over the whole run, and over the samples after the warm-up (the first ten
 // minutes, or the first third of a shorter run). The first minutes fill
-// caches, the allocator's pools and the command history up to its bound, so
-// only the second figure tells whether a panel left on for weeks keeps
+// caches and the allocator's pools, so only the second figure tells whether a panel left on for weeks keeps
 // growing. Beside resident memory the benchmark samples the heap in use
 // (glibc's mallinfo2): resident memory that grows while the heap stays flat
 // is the allocator holding freed pages, not objects the panel keeps.
 //
-// The command terminal keeps every exchange it shows, so its text grows by
-// design. --clear-terminal empties it before each sample: what then still
-// grows is everything else. The benchmark keeps nothing per typed line
+// The command terminal keeps every exchange it shows and its drop-down
+// history every line sent, so both grow by design. --clear-terminal empties
+// them before each sample: what then still grows is everything else. The benchmark keeps nothing per typed line
 // itself: a line's text follows from its number.
 //
 //   ./SoakBench [--minutes N] [--clear-terminal]   (default 60; QT_QPA_PLATFORM=offscreen by default)
@@ -162,8 +161,10 @@ int main(int argc, char** argv)
     delays.start(kDelayEveryMs);
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&]() {
-        if (clearTerminal)
+        if (clearTerminal) {
             rig.Form.Terminal->ClearResponses();
+            rig.Form.SendEdit->clear();
+        }
         samples.append(
             {static_cast<double>(wall.elapsed()) / 3.6e6, static_cast<double>(ResidentKiB()), HeapInUseKiB()});
     });
@@ -215,7 +216,7 @@ int main(int argc, char** argv)
                 rig.Form.ResponseList->document()->blockCount());
     std::printf("processor share: %.2f %% of one core, limit %.0f %%: ratio %.2f\n", cpuShare * 100.0,
                 kCpuLimit * 100.0, cpuShare / kCpuLimit);
-    std::printf("command history: %d items (bound %d)\n", rig.Form.SendEdit->count(), CommandTerminal::HistoryLimit);
+    std::printf("command history: %d items\n", rig.Form.SendEdit->count());
     std::printf("typed lines: %d, dropped: %lld%s%s\n", typed, static_cast<long long>(dropped.size()),
                 dropped.isEmpty() ? "" : " first: ", dropped.isEmpty() ? "" : qPrintable(dropped.first()));
     std::printf("prompts: %lld\n", static_cast<long long>(prompts.size()));

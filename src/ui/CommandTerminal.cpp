@@ -65,14 +65,8 @@ void CommandTerminal::Send()
     const QString line = SendEdit->currentText();
     emit LineEntered(line);
     SendEdit->addItem(line);
-    if (SendEdit->count() > HistoryLimit) {
-        SendEdit->removeItem(0);
-        // The item the operator chose moved up by one, or was the one dropped.
-        fSelectedHistory = fSelectedHistory > 0 ? fSelectedHistory - 1 : -1;
-    }
-    // Adding the first item makes the combo box select it, and dropping the
-    // combo box's current item selects the next one; either way the field
-    // must go on showing the line just sent.
+    // Adding the first item makes the combo box select it; the field shows the
+    // same text, but the operator has chosen nothing from the list.
     if (SendEdit->currentText() != line)
         SendEdit->setEditText(line);
 }

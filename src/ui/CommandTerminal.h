@@ -23,10 +23,6 @@ public:
     // Character codes the key handler reacts to.
     static constexpr char16_t EnterKey = 13;
     static constexpr char16_t DeleteKey = 127;
-    // The history keeps the newest lines sent, up to this many: a panel left
-    // on for weeks with lines typed or pasted into it would otherwise hold
-    // every one of them, and a drop-down list of thousands is no help to read.
-    static constexpr int HistoryLimit = 100;
 
     // Builds the three controls inside Group at their design places.
     explicit CommandTerminal(QGroupBox* Group);
@@ -36,8 +32,8 @@ public:
     QTextEdit* ResponseList = nullptr;
 
     // Hands the text of SendEdit out through LineEntered exactly as typed,
-    // then appends it to the history, dropping the oldest item beyond
-    // HistoryLimit. The field keeps its text.
+    // then appends it to the history, which keeps every line sent, in order,
+    // duplicates too. The field keeps its text.
     void Send();
     // Deletes the history item selected in the drop-down list; does nothing
     // when none is selected.

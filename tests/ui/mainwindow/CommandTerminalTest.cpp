@@ -176,58 +176,19 @@ private slots:
         QCOMPARE(History(), (QStringList{"one", "two", "three"}));
     }
 
-    // Beyond the bound the oldest line goes; the newest stay in the order
-    // sent, and the field still shows the line just sent although the combo
-    // box's current item (the first line) was the one dropped.
-    void historyKeepsTheNewestLines()
+    // The history keeps every line sent, in order and with duplicates, however
+    // many there are; the field still shows the line just sent.
+    void historyKeepsEveryLine()
     {
-        constexpr int extra = 5;
         QStringList lines;
-        for (int i = 0; i < CommandTerminal::HistoryLimit + extra; ++i) {
-            lines.append(QStringLiteral("line %1").arg(i));
+        for (int i = 0; i < 150; ++i) {
+            lines.append(QStringLiteral("line %1").arg(i % 120));
             Type(lines.back());
             QTest::keyClick(fEdit, Qt::Key_Return);
         }
-        QCOMPARE(History(), lines.mid(extra));
+        QCOMPARE(History(), lines);
         QCOMPARE(fEdit->currentText(), lines.back());
         QCOMPARE(fForm->Terminal->SelectedHistoryIndex(), -1);
-    }
-
-    // A history item chosen and sent again while the history is full: the
-    // oldest item goes, and DEL then deletes the chosen item, or nothing when
-    // the chosen item was the oldest.
-    void deleteAfterTheOldestWasDropped_data()
-    {
-        QTest::addColumn<int>("chosen");
-        QTest::addColumn<QStringList>("expected");
-        QStringList full;
-        for (int i = 0; i < CommandTerminal::HistoryLimit; ++i)
-            full.append(QStringLiteral("line %1").arg(i));
-        QStringList afterTen = full.mid(1);
-        afterTen.removeAt(9);
-        QTest::newRow("middle item") << 10 << afterTen + QStringList{QStringLiteral("line 10")};
-        QTest::newRow("the dropped item") << 0 << full.mid(1) + QStringList{QStringLiteral("line 0")};
-        QTest::newRow("next to the dropped item") << 1 << full.mid(2) + QStringList{QStringLiteral("line 1")};
-    }
-
-    void deleteAfterTheOldestWasDropped()
-    {
-        QFETCH(int, chosen);
-        QFETCH(QStringList, expected);
-        for (int i = 0; i < CommandTerminal::HistoryLimit; ++i) {
-            Type(QStringLiteral("line %1").arg(i));
-            QTest::keyClick(fEdit, Qt::Key_Return);
-        }
-        // Chosen from the list with the keyboard, as the operator would.
-        fEdit->setCurrentIndex(chosen + 1);
-        QTest::keyClick(fEdit, Qt::Key_Up);
-        QCOMPARE(fForm->Terminal->SelectedHistoryIndex(), chosen);
-        QSignalSpy sent(fForm->Terminal, &CommandTerminal::LineEntered);
-        QTest::keyClick(fEdit, Qt::Key_Return);
-        QCOMPARE(sent.count(), 1);
-        QCOMPARE(sent.at(0).at(0).toString(), QStringLiteral("line %1").arg(chosen));
-        QTest::keyClick(fEdit, Qt::Key_Backspace, Qt::ControlModifier);
-        QCOMPARE(History(), expected);
     }
 
     void deleteWithoutSelectionDoesNothing()
