@@ -171,5 +171,6 @@ private:
     TMainForm& fForm;
     QList<FileCommand> fWaitingFileCommands;
     QMap<QString, QString> fCaptionNotes;
-    QString fBaseCaption;
+    // The notes as they stand at the end of the caption now.
+    QString fShownNotes;
 };

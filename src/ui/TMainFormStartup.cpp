@@ -141,9 +141,6 @@ void TMainFormLink::SetCaptionNote(const QString& key, const QString& note)
 {
     if (fCaptionNotes.value(key) == note)
         return;
-    // The caption without notes is the identity's, as the last reading set it.
-    if (fCaptionNotes.isEmpty())
-        fBaseCaption = fForm.windowTitle();
     if (note.isEmpty())
         fCaptionNotes.remove(key);
     else
@@ -153,10 +150,15 @@ void TMainFormLink::SetCaptionNote(const QString& key, const QString& note)
 
 void TMainFormLink::ShowCaption()
 {
-    QString caption = fBaseCaption;
+    // Other notes (the network face's) may stand in the caption as well:
+    // only what this link added is taken out and written anew.
+    QString caption = fForm.windowTitle();
+    if (!fShownNotes.isEmpty())
+        caption.remove(fShownNotes);
+    fShownNotes.clear();
     for (const QString& note : std::as_const(fCaptionNotes))
-        caption += QStringLiteral(" - ") + note;
-    fForm.setWindowTitle(caption);
+        fShownNotes += QStringLiteral(" - ") + note;
+    fForm.setWindowTitle(caption + fShownNotes);
 }
 
 void TMainFormLink::FillChannelControlLists()
@@ -189,11 +191,11 @@ void TMainFormLink::StopTaskTimer()
 void TMainFormLink::Initialize()
 {
     fForm.Initialize();
-    // The reading sets the identity's caption afresh.
-    if (!fCaptionNotes.isEmpty()) {
-        fBaseCaption = fForm.windowTitle();
+    // A reading sets the identity's caption afresh, without the notes.
+    if (!fForm.windowTitle().contains(fShownNotes))
+        fShownNotes.clear();
+    if (!fCaptionNotes.isEmpty())
         ShowCaption();
-    }
     PanelMayBeFree();
 }
 

@@ -384,6 +384,19 @@ private slots:
         QCOMPARE(window->ListenBtn->text().remove(QLatin1Char('&')), QStringLiteral("Listen"));
         NetClient refused(quint16(where.section(QLatin1Char(':'), -1).toUInt()));
         QVERIFY(!refused.Connected());
+
+        // Listening ends while the generator is silent: the network note goes
+        // at once, the silence note when it answers again; nothing stale stays.
+        window->ListenEdit->setText(QStringLiteral("127.0.0.1:0"));
+        window->ListenBtn->click();
+        QVERIFY(face->Listener.Listening());
+        const QDateTime since = QDateTime::currentDateTime();
+        rig.Link().ShowSilence(since);
+        window->ListenBtn->click();
+        QVERIFY(!face->Listener.Listening());
+        QCOMPARE(rig.Form.windowTitle(), caption + QStringLiteral(" - ") + TMainFormLink::SilenceNote(since));
+        rig.Link().AnswersAgain(since);
+        QCOMPARE(rig.Form.windowTitle(), caption);
     }
 };
 
