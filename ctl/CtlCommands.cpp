@@ -54,18 +54,6 @@ Outcome Identify(CtlConsole& console, CtlSession& session)
     return std::nullopt;
 }
 
-// The generator refused the line it was just sent: it answered with an error
-// reply, or the reply is none of its own (the replay of a settings file
-// judges its lines the same way). Decided by the exchange's own account,
-// never by what a reply says beyond its first character.
-void NoteRefusal(const Communication& comm, int number, const QString& line, const QString& reply,
-                 QList<RefusedLine>& refused)
-{
-    const bool answered = comm.LastReply() == ReplyStatus::Answered;
-    if (!answered || SettingsFileCommands::IsErrorReply(reply))
-        refused.append({number, line, answered ? reply : QString()});
-}
-
 // The one line for the refused lines of `sent` lines: each line and its reply,
 // with its number in the file for a restore (`file` names it).
 std::optional<CtlFailure> RefusalFailure(const CtlSession& session, const QList<RefusedLine>& refused, int sent,
@@ -105,7 +93,7 @@ Outcome SendLines(CtlConsole& console, CtlSession& session, const QStringList& l
         if (auto failure = session.LinkFailure())
             return failure;
         console.Confirm(reply);
-        NoteRefusal(session.Comm, int(i) + 1, line, reply, refused);
+        SettingsFileCommands::NoteRefusal(session.Comm, int(i) + 1, line, reply, refused);
     }
     return RefusalFailure(session, refused, int(lines.size()));
 }
@@ -124,7 +112,7 @@ Outcome Query(CtlConsole& console, CtlSession& session, const QStringList& heade
         if (auto failure = session.LinkFailure())
             return failure;
         console.Out(reply);
-        NoteRefusal(session.Comm, int(i) + 1, sent, reply, refused);
+        SettingsFileCommands::NoteRefusal(session.Comm, int(i) + 1, sent, reply, refused);
     }
     return RefusalFailure(session, refused, int(headers.size()));
 }

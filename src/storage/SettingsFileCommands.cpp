@@ -134,9 +134,7 @@ RestoreOutcome SettingsFileCommands::Replay(const QString& path, const std::func
                 ++outcome.Sent;
                 if (Ending())
                     return RestoreOutcome();
-                if (fComm.LastReply() != ReplyStatus::Answered || IsErrorReply(reply))
-                    outcome.Refused.append({int(i) + 1, line,
-                                            fComm.LastReply() == ReplyStatus::Answered ? reply : QString()});
+                NoteRefusal(fComm, int(i) + 1, line, reply, outcome.Refused);
                 // The operator chose to go on after the first time-out; a
                 // second one in a row means the generator is gone for now,
                 // and every further line would cost a time-out and reach
@@ -165,6 +163,14 @@ RestoreOutcome SettingsFileCommands::Replay(const QString& path, const std::func
     outcome.Reading = fHost.LastReadingOutcome();
     fHost.CloseMessageWindow();
     return outcome;
+}
+
+void SettingsFileCommands::NoteRefusal(const Communication& comm, int number, const QString& line, const QString& reply,
+                                       QList<RefusedLine>& refused)
+{
+    const bool answered = comm.LastReply() == ReplyStatus::Answered;
+    if (!answered || IsErrorReply(reply))
+        refused.append({number, line, answered ? reply : QString()});
 }
 
 QString SettingsFileCommands::CancelledReport(int sent, int lines)

@@ -129,6 +129,11 @@ public:
 
     // The generator's error replies begin with "?".
     static bool IsErrorReply(const QString& reply) { return reply.startsWith(QLatin1Char('?')); }
+    // Appends line `number` to `refused` when the generator refused the line
+    // just sent: an error reply, or no reply of its own (as the exchange
+    // tells it). The replay and pulsectl judge their lines by this one rule.
+    static void NoteRefusal(const Communication& comm, int number, const QString& line, const QString& reply,
+                            QList<RefusedLine>& refused);
 
 private:
     // Set once the program is ending (restart or exit chosen inside an
