@@ -25,6 +25,7 @@
 #include "ui/TPlusSpinEdit.h"
 #include "ui/TahomaFont.h"
 
+#include "model/ControlUnits.h"
 #include "model/ModelRanges.h"
 
 namespace {
@@ -88,6 +89,7 @@ TPlusSpinEdit* MakeSpin(QWidget* Parent, const QString& Name, const QRect& Rect,
 {
     auto* spin = new TPlusSpinEdit(Parent);
     spin->setObjectName(Name);
+    spin->setUnit(ControlUnit(Name));
     spin->SetBounds(Rect.x(), Rect.y(), Rect.width(), Rect.height());
     spin->setAutoSize(false);
     spin->setBorderStyle(Design.Border ? TBorderStyle::bsSingle : TBorderStyle::bsNone);

@@ -42,6 +42,7 @@ class TPlusSpinEdit : public QWidget {
     Q_PROPERTY(bool EditorEnabled READ EditorEnabled WRITE setEditorEnabled)
     Q_PROPERTY(bool EnterRequired READ EnterRequired WRITE setEnterRequired)
     Q_PROPERTY(QString Text READ Text)
+    Q_PROPERTY(QString Unit READ Unit WRITE setUnit)
 
 public:
     // From pressing a spin button to its first repeat, and between later repeats.
@@ -92,6 +93,11 @@ public:
     void setColor(const QColor& NewValue);
     // The display text, placeholders ('_') included.
     QString Text() const { return fModel.Text(); }
+    // Our own: the unit of the value ("s", "V", "MHz"; empty for counts),
+    // for the operator's eyes and ears only. The value itself is always in
+    // this unit, unscaled; nothing on the wire depends on it.
+    QString Unit() const { return fUnit; }
+    void setUnit(const QString& NewValue) { fUnit = NewValue; }
 
     // --- operations -------------------------------------------------------
     // Stores a value like setValue() but never raises OnChange and leaves the
@@ -188,6 +194,7 @@ private:
     void HideCaret();
 
     PlusSpinModel fModel;
+    QString fUnit;
     bool fAutoSize = true;
     TBorderStyle fBorderStyle = TBorderStyle::bsSingle;
     QColor fColor;
