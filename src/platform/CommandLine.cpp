@@ -55,6 +55,24 @@ constexpr ValueSwitch kNetworkSwitches[] = {
     {"read-only-clients", nullptr, "Network clients may send queries only (lines with '?')."},
 };
 
+// After the options: what a user without a generator at hand needs most,
+// the port list's variable and the simulator. help2man makes the manual
+// page's ENVIRONMENT and EXAMPLES sections from these two headings, and sets
+// the lines that begin with "$ " as commands.
+constexpr const char* kEpilogue = "\n"
+                                  "Environment:\n"
+                                  "  PULSEPANEL_PORTS          When set, replaces the list of serial ports the\n"
+                                  "                            panel searches: entries separated by \";\", each\n"
+                                  "                            COMn=device, for example\n"
+                                  "                            \"COM7=/dev/pts/3;COM3=/dev/ttyUSB0\".\n"
+                                  "\n"
+                                  "Examples:\n"
+                                  "  Try the panel without a generator: start the simulated generator in one\n"
+                                  "  terminal; it prints its device, a pseudo-terminal such as /dev/pts/3:\n"
+                                  "    $ pulsegen-sim --model M428\n"
+                                  "  then, in another terminal, give the panel that device as its only port:\n"
+                                  "    $ PULSEPANEL_PORTS=COM1=/dev/pts/3 pulsepanel\n";
+
 // Options the toolkit reads from the same command line when the application
 // object is created; a user may give them, so they are not errors here.
 constexpr const char* kToolkitOptionsWithValue[] = {
@@ -114,7 +132,8 @@ struct Parser {
         // usage (and the manual page made from it) names it plainly.
         QString text = Qt.helpText();
         const qsizetype end = text.indexOf(QLatin1Char('\n'));
-        return QStringLiteral("Usage: ") + kProgram + QStringLiteral(" [options]") + text.mid(end);
+        return QStringLiteral("Usage: ") + kProgram + QStringLiteral(" [options]") + text.mid(end) +
+               QLatin1String(kEpilogue);
     }
 };
 

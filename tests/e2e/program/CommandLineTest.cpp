@@ -68,6 +68,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{Args({"-platform", "offscreen", "-demo"}), false, false, true},
                       RunCase{Args({"-style=Fusion", "-reverse", "/log"}), true, false, false}));
 
+// What the help must tell: every switch, the variable that replaces the port
+// list, and both lines of trying the panel with the simulator instead of a
+// generator (start it, then hand its device to the panel).
+QStringList HelpMustName()
+{
+    return {QStringLiteral("--log"),
+            QStringLiteral("--pick"),
+            QStringLiteral("--demo"),
+            QStringLiteral("--version"),
+            QStringLiteral("--listen"),
+            QStringLiteral("--allow"),
+            QStringLiteral("--read-only-clients"),
+            QStringLiteral("\nEnvironment:\n  PULSEPANEL_PORTS "),
+            QStringLiteral("COM7=/dev/pts/3;COM3=/dev/ttyUSB0"),
+            QStringLiteral("\n    $ pulsegen-sim --model M428\n"),
+            QStringLiteral("\n    $ PULSEPANEL_PORTS=COM1=/dev/pts/3 pulsepanel\n")};
+}
+
 struct OtherCase {
     QStringList Arguments;
     PanelCommandLine::Outcome What;
@@ -85,8 +103,8 @@ TEST_P(OtherCommandLines, AnswerWithoutRunning)
     const QString usage = QStringLiteral("Usage: pulsepanel [options]\n");
     if (c.What == PanelCommandLine::Outcome::Help) {
         EXPECT_TRUE(line.Text.startsWith(usage)) << line.Text.toStdString();
-        for (const char* name : {"--log", "--pick", "--demo", "--version"})
-            EXPECT_TRUE(line.Text.contains(QLatin1String(name))) << name;
+        for (const QString& name : HelpMustName())
+            EXPECT_TRUE(line.Text.contains(name)) << name.toStdString() << "\n" << line.Text.toStdString();
     } else if (c.What == PanelCommandLine::Outcome::Error) {
         // One line saying what is wrong, then the usage.
         EXPECT_TRUE(line.Text.startsWith(c.Error + QStringLiteral("\n\n") + usage)) << line.Text.toStdString();
@@ -125,7 +143,8 @@ struct ProgramCase {
     int ExitCode;
     QString Out; // standard output exactly, or its beginning when Prefix
     bool Prefix;
-    QString ErrStart; // the beginning of standard error ("" : empty)
+    QString ErrStart;  // the beginning of standard error ("" : empty)
+    QStringList Holds; // texts standard output must hold besides
 };
 
 class ProgramAnswers : public ::testing::TestWithParam<Place> {};
@@ -135,21 +154,29 @@ TEST_P(ProgramAnswers, PrintAndEndWithoutAWindowOrAPort)
     const QString release = QStringLiteral(PULSEPANEL_RELEASE);
     const QString usage = QStringLiteral("Usage: pulsepanel [options]\n");
     const QList<ProgramCase> cases = {
-        {PULSEPANEL_PATH, {QStringLiteral("--help")}, 0, usage, true, {}},
-        {PULSEPANEL_PATH, {QStringLiteral("/LOG"), QStringLiteral("-h")}, 0, usage, true, {}},
-        {PULSEPANEL_PATH, {QStringLiteral("--version")}, 0, QStringLiteral("pulsepanel ") + release + '\n', false, {}},
-        {PULSEPANEL_PATH, {QStringLiteral("-v")}, 0, QStringLiteral("pulsepanel ") + release + '\n', false, {}},
+        {PULSEPANEL_PATH, {QStringLiteral("--help")}, 0, usage, true, {}, HelpMustName()},
+        {PULSEPANEL_PATH, {QStringLiteral("/LOG"), QStringLiteral("-h")}, 0, usage, true, {}, HelpMustName()},
+        {PULSEPANEL_PATH,
+         {QStringLiteral("--version")},
+         0,
+         QStringLiteral("pulsepanel ") + release + '\n',
+         false,
+         {},
+         {}},
+        {PULSEPANEL_PATH, {QStringLiteral("-v")}, 0, QStringLiteral("pulsepanel ") + release + '\n', false, {}, {}},
         {PULSEPANEL_PATH,
          {QStringLiteral("-log"), QStringLiteral("--frobnicate")},
          1,
          {},
          false,
-         QStringLiteral("pulsepanel: Unknown option 'frobnicate'.\n\n") + usage},
+         QStringLiteral("pulsepanel: Unknown option 'frobnicate'.\n\n") + usage,
+         {}},
         {PULSEGEN_SIM_PATH,
          {QStringLiteral("--version")},
          0,
          QStringLiteral("pulsegen-sim ") + release + '\n',
          false,
+         {},
          {}},
     };
 
@@ -187,6 +214,8 @@ TEST_P(ProgramAnswers, PrintAndEndWithoutAWindowOrAPort)
         } else {
             EXPECT_EQ(out, c.Out);
         }
+        for (const QString& text : c.Holds)
+            EXPECT_TRUE(out.contains(text)) << text.toStdString() << "\n" << out.toStdString();
         if (c.ErrStart.isEmpty()) {
             EXPECT_EQ(err, QString());
         } else {
