@@ -1,0 +1,214 @@
+#include "storage/SettingsCompare.h"
+
+#include "link/Communication.h"
+#include "storage/SettingsFile.h"
+#include "storage/SettingsFileCommands.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace {
+
+struct NamedHeader {
+    const char* Header; // upper case; channel headers without ":PULSn"
+    const char* Name;
+};
+
+constexpr NamedHeader kSystemNames[] = {
+    {":PULS0:COUN:STAT", "Shot counter"},
+    {":PULS0:PER", "Period"},
+    {":PULS0:BCO", "System burst count"},
+    {":PULS0:MOD", "System pulse mode"},
+    {":PULS0:PCO", "System duty-cycle on count"},
+    {":PULS0:OCO", "System duty-cycle off count"},
+    {":PULS0:EXT:MODE", "External trigger mode"},
+    {":PULS0:EXT:POL", "External trigger polarity"},
+    {":PULS0:TRIG:MODE", "Trigger mode"},
+    {":PULS0:TRIG:EDG", "Trigger edge"},
+    {":PULS0:TRIG:LEV", "Trigger level"},
+    {":PULS0:GATE:MOD", "Gate mode"},
+    {":PULS0:GATE:LOG", "Gate logic"},
+    {":PULS0:GATE:LEV", "Gate level"},
+    {":SYST:AUT", "Auto start"},
+    {":PULS0:ICL", "Input clock"},
+    {":PULS0:ICL:MOD", "Input clock mode"},
+    {":PULS0:ICL:RAT", "Input clock rate"},
+    {":PULS0:ICL:LEV", "Input clock level"},
+    {":PULS0:ICL:OPT", "Input clock option"},
+    {":PULS0:OCL", "Output clock"},
+};
+
+constexpr NamedHeader kChannelNames[] = {
+    {":STAT", "enabled"},
+    {":DEL", "delay"},
+    {":WIDT", "width"},
+    {":CMOD", "mode"},
+    {":BCO", "burst count"},
+    {":PCO", "duty-cycle on count"},
+    {":OCO", "duty-cycle off count"},
+    {":SYNC", "sync source"},
+    {":POL", "polarity"},
+    {":WCO", "wait count"},
+    {":CGAT", "gate mode"},
+    {":OUTP:MOD", "output mode"},
+    {":OUTP:AMPL", "amplitude"},
+    {":MUX", "multiplexer"},
+};
+
+// One setting line: the header and the value after the first blank.
+struct SettingLine {
+    QString Header;
+    QString Value;
+};
+
+// The settings of `lines` by upper-case header, each the last line of its
+// header, and the headers in the order they first appear.
+struct Settings {
+    QHash<QString, SettingLine> ByKey;
+    QStringList Order;
+};
+
+Settings SettingsOf(const QStringList& lines)
+{
+    Settings settings;
+    for (const QString& line : lines) {
+        // The restore skips these lines, so they set nothing.
+        if (line.contains(QStringLiteral("//")))
+            continue;
+        const QString text = line.trimmed();
+        if (text.isEmpty())
+            continue;
+        qsizetype blank = 0;
+        while (blank < text.size() && !text.at(blank).isSpace())
+            ++blank;
+        const SettingLine setting{text.left(blank), text.mid(blank).trimmed()};
+        const QString key = setting.Header.toUpper();
+        if (!settings.ByKey.contains(key))
+            settings.Order.append(key);
+        settings.ByKey.insert(key, setting);
+    }
+    return settings;
+}
+
+bool NumberOf(const QString& text, double& value)
+{
+    return Communication::ToFloat(text.toLatin1(), value);
+}
+
+CompareOutcome Judge(CompareOutcome outcome, const ReadingOutcome& reading, const QStringList& snapshot,
+                     const QStringList& fileLines)
+{
+    outcome.Reading = reading;
+    if (reading.Stopped == ReadingOutcome::Stop::Ending) {
+        outcome.Result = CompareOutcome::Kind::Ending;
+        return outcome;
+    }
+    // Half a reading, or replies that were no values, would pass for the
+    // generator's settings: the differences they gave would be made up.
+    if (!reading.Complete()) {
+        outcome.Result = CompareOutcome::Kind::ReadingIncomplete;
+        return outcome;
+    }
+    if (SettingsOf(snapshot).Order.isEmpty()) {
+        outcome.Result = CompareOutcome::Kind::NothingRead;
+        return outcome;
+    }
+    outcome.Result = CompareOutcome::Kind::Compared;
+    outcome.Differences = SettingsCompare::Compare(snapshot, fileLines);
+    return outcome;
+}
+
+} // namespace
+
+namespace SettingsCompare {
+
+bool SameValue(const QString& generator, const QString& file)
+{
+    const QString a = generator.trimmed();
+    const QString b = file.trimmed();
+    double x = 0.0;
+    double y = 0.0;
+    const bool xNumber = NumberOf(a, x);
+    const bool yNumber = NumberOf(b, y);
+    if (xNumber && yNumber)
+        return x == y || std::fabs(x - y) <= kRelativeTolerance * std::fmax(std::fabs(x), std::fabs(y));
+    if (xNumber != yNumber)
+        return false;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString SettingName(const QString& header)
+{
+    const QString key = header.toUpper();
+    for (const NamedHeader& named : kSystemNames) {
+        if (key == QLatin1String(named.Header))
+            return QLatin1String(named.Name);
+    }
+    // ":PULSn" and the channel's suffix, n from 1 to 8 (channels A to H).
+    const QLatin1String prefix(":PULS");
+    if (key.size() < prefix.size() + 2 || !key.startsWith(prefix))
+        return QString();
+    const QChar digit = key.at(prefix.size());
+    if (digit < QLatin1Char('1') || digit > QLatin1Char('8'))
+        return QString();
+    const QString suffix = key.mid(prefix.size() + 1);
+    for (const NamedHeader& named : kChannelNames) {
+        if (suffix == QLatin1String(named.Header))
+            return QStringLiteral("Channel ") + QChar(u'A' + (digit.unicode() - u'1')) + QLatin1Char(' ') +
+                   QLatin1String(named.Name);
+    }
+    return QString();
+}
+
+QList<SettingDifference> Compare(const QStringList& generatorLines, const QStringList& fileLines)
+{
+    const Settings generator = SettingsOf(generatorLines);
+    const Settings file = SettingsOf(fileLines);
+    QList<SettingDifference> differences;
+    for (const QString& key : generator.Order) {
+        const SettingLine& ours = generator.ByKey.value(key);
+        const auto theirs = file.ByKey.constFind(key);
+        if (theirs == file.ByKey.cend())
+            differences.append({SettingDifference::Kind::OnlyInGenerator, ours.Header, SettingName(ours.Header),
+                                ours.Value, QString()});
+        else if (!SameValue(ours.Value, theirs->Value))
+            differences.append(
+                {SettingDifference::Kind::Differs, ours.Header, SettingName(ours.Header), ours.Value, theirs->Value});
+    }
+    for (const QString& key : file.Order) {
+        if (generator.ByKey.contains(key))
+            continue;
+        const SettingLine& theirs = file.ByKey.value(key);
+        differences.append(
+            {SettingDifference::Kind::OnlyInFile, theirs.Header, SettingName(theirs.Header), QString(), theirs.Value});
+    }
+    return differences;
+}
+
+} // namespace SettingsCompare
+
+CompareOutcome CompareGeneratorWithFile(SettingsFileHost& host, const QString& path)
+{
+    CompareOutcome outcome;
+    outcome.Path = path;
+    QStringList fileLines;
+    if (!SettingsFile::Load(path, fileLines, &outcome.Error)) {
+        outcome.Result = CompareOutcome::Kind::Unreadable;
+        return outcome;
+    }
+    host.Initialize();
+    return Judge(outcome, host.LastReadingOutcome(), host.Snapshot(), fileLines);
+}
+
+CompareOutcome CompareReadingWithFile(const ReadingOutcome& reading, const QStringList& snapshot, const QString& path)
+{
+    CompareOutcome outcome;
+    outcome.Path = path;
+    QStringList fileLines;
+    if (!SettingsFile::Load(path, fileLines, &outcome.Error)) {
+        outcome.Result = CompareOutcome::Kind::Unreadable;
+        return outcome;
+    }
+    return Judge(outcome, reading, snapshot, fileLines);
+}
