@@ -11,6 +11,7 @@
 #include "platform/CommandLine.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyboardState.h"
+#include "platform/PortHandOver.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -31,10 +32,37 @@ bool Ending(const StartupContext& c)
     return c.App.QuitRequested() || c.Port.IsShutDown();
 }
 
+// The line settings of a port the operator chose in the picker.
+void UsePickedPort(StartupContext& c)
+{
+    c.Port.SetBaud(115200);
+    c.Port.SetEndOfResponse(QByteArrayLiteral("\r"));
+    c.Port.SetAllowEvents(false);
+    c.Port.SetShowErrors(false);
+    c.Port.SetResponseTime(3000);
+}
+
+// The port chosen with File › Choose Port… before the restart. It is taken as
+// the picker's choice is taken; only when it no longer opens (the adapter was
+// pulled meanwhile) the ports are searched instead, after a word why.
+bool OpenHandedPort(StartupContext& c, int number)
+{
+    c.Port.SetPort(number);
+    const bool showErrors = c.Port.ShowErrors();
+    c.Port.SetShowErrors(false);
+    const bool opened = c.Port.Open();
+    c.Port.SetShowErrors(showErrors);
+    if (!opened)
+        c.Dialogs.ShowMessage(HandedPortFailedText(number));
+    return opened;
+}
+
 // Step 3: how to connect, from the keys held at this moment. False when the
 // program ends here.
 bool Connect(StartupContext& c)
 {
+    // Taken whichever way this start goes, so that it is not handed on again.
+    const int handed = platform::TakeHandedPort();
     if (c.Keyboard.IsSpaceDown()) {
         // The picker lists only the ports that open: say first why one that
         // the operator expects is missing.
@@ -47,15 +75,15 @@ bool Connect(StartupContext& c)
             return false;
         }
         c.Port.Open();
-        c.Port.SetBaud(115200);
-        c.Port.SetEndOfResponse(QByteArrayLiteral("\r"));
-        c.Port.SetAllowEvents(false);
-        c.Port.SetShowErrors(false);
-        c.Port.SetResponseTime(3000);
+        UsePickedPort(c);
         return true;
     }
     if (c.Keyboard.IsLeftShiftDown()) {
         EnterDemoMode(c);
+        return true;
+    }
+    if (handed > 0 && OpenHandedPort(c, handed)) {
+        UsePickedPort(c);
         return true;
     }
     PortRefusals refusals;
@@ -80,6 +108,12 @@ bool Connect(StartupContext& c)
 }
 
 } // namespace
+
+QString HandedPortFailedText(int number)
+{
+    return QStringLiteral("COM") + QString::number(number) +
+           QStringLiteral(", the port chosen before the restart, could not be opened. The ports are searched instead.");
+}
 
 QString NoDeviceText()
 {

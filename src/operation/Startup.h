@@ -57,6 +57,10 @@ namespace Startup {
 // The retry prompt after a scan that found nothing (lines broken by LF CR).
 QString NoDeviceText();
 
+// Said when the port chosen with File › Choose Port… no longer opens after
+// the restart.
+QString HandedPortFailedText(int number);
+
 // The main window's creation handler, in its order. Returns false when the
 // program ends during it (picker cancelled, no generator and No, restart):
 // the window must then never be shown.

@@ -1,0 +1,254 @@
+// File › Choose Port… against two pulsegen-sim generators (COM1 and COM2): the
+// picker lists the ports while the panel keeps talking on its own, OK restarts
+// the program the way Restart App does with the choice in the new copy's
+// environment, Cancel changes nothing, and the new copy opens the port
+// handed to it instead of searching.
+
+#include "SimPeer.h"
+
+#include "operation/Startup.h"
+#include "platform/ApplicationControl.h"
+#include "platform/KeyboardState.h"
+#include "platform/PortDirectory.h"
+#include "platform/PortHandOver.h"
+#include "platform/ScriptedDialogs.h"
+#include "ui/TMainForm.h"
+#include "ui/TMainFormLink.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// "The program's own file" is a script that notes its arguments and the
+// port handed to it, so the restart starts a real process.
+struct RecordingStarter {
+    QTemporaryDir Dir;
+    QString Script = Dir.filePath(QStringLiteral("panel-copy.sh"));
+    QString Record = Dir.filePath(QStringLiteral("started.txt"));
+    RecordingStarter()
+    {
+        QFile file(Script);
+        file.open(QIODevice::WriteOnly);
+        file.write("#!/bin/sh\necho \"$#:$*:${" + platform::HandOverVariable() + "}\" > '" + Record.toLocal8Bit() +
+                   "'\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // What the new copy was started with, once it has run.
+    QString Started() const
+    {
+        QDeadlineTimer deadline(10000);
+        QFile file(Record);
+        while (!file.exists() && !deadline.hasExpired())
+            QTest::qWait(20);
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).trimmed() : QString();
+    }
+};
+
+// One copy of the panel on the two generators, started by its creation
+// handler; the launch reading is left to the test.
+struct Panel {
+    explicit Panel(const QString& portsText)
+        : Ports(portsText), Keyboard(QStringList{QStringLiteral("pulsepanel")}, nullptr), App(Starter.Script)
+    {}
+
+    bool Start()
+    {
+        TStartupServices services;
+        services.Dialogs = &Dialogs;
+        services.Keyboard = &Keyboard;
+        services.App = &App;
+        services.Ports = &Ports;
+        services.Arguments = QStringList{QStringLiteral("pulsepanel")};
+        services.PauseMs = 2;
+        if (!Form.FormCreate(services) || Form.Link == nullptr)
+            return false;
+        Form.Link->LaunchTimer.stop();
+        return true;
+    }
+
+    // The queued lines handed to the port, pass by pass, until none is left.
+    void Send()
+    {
+        QDeadlineTimer deadline(10000);
+        do {
+            Form.ProcessTasks();
+        } while (!Form.Link->Pump.CommandQueue().isEmpty() && !deadline.hasExpired());
+    }
+
+    QAction* ChoosePortItem() const { return Form.findChild<QAction*>(QStringLiteral("ChoosePort1")); }
+
+    platform::PortDirectory Ports;
+    platform::ScriptedDialogs Dialogs;
+    platform::SwitchKeyboardState Keyboard;
+    RecordingStarter Starter;
+    platform::SystemApplicationControl App;
+    TMainForm Form;
+};
+
+QString HandedValue()
+{
+    return QString::fromLatin1(qgetenv(platform::HandOverVariable().constData()));
+}
+
+} // namespace
+
+class ChoosePortTest : public QObject {
+    Q_OBJECT
+
+    SimPeer* fFirst = nullptr;
+    SimPeer* fSecond = nullptr;
+
+    QString PortsText() const
+    {
+        return QStringLiteral("COM1=") + fFirst->Device() + QStringLiteral(";COM2=") + fSecond->Device();
+    }
+
+private slots:
+    void init()
+    {
+        qunsetenv(platform::HandOverVariable().constData());
+        fFirst = new SimPeer({QStringLiteral("--model"), QStringLiteral("M424")});
+        fSecond = new SimPeer({QStringLiteral("--model"), QStringLiteral("M428")});
+    }
+
+    void cleanup()
+    {
+        qunsetenv(platform::HandOverVariable().constData());
+        delete fFirst;
+        delete fSecond;
+    }
+
+    // The item is the File menu's last, and it works from the menu.
+    void ItemEndsTheFileMenu()
+    {
+        Panel panel(PortsText());
+        QVERIFY(panel.Start());
+        const QMenu* file = panel.Form.findChild<QMenu*>(QStringLiteral("File1"));
+        QVERIFY(file != nullptr);
+        QVERIFY(!file->actions().isEmpty());
+        QCOMPARE(file->actions().last(), panel.ChoosePortItem());
+        QCOMPARE(panel.ChoosePortItem()->text(), QStringLiteral("Choose &Port\u2026"));
+        panel.Dialogs.AnswerPick(-1);
+        panel.ChoosePortItem()->trigger();
+        QCOMPARE(panel.Dialogs.Questions().size(), 1);
+    }
+
+    // OK on COM2 while the panel talks to COM1: the picker offers both ports
+    // with the one in use selected; while it is open the panel's lines still
+    // go to COM1 (its port was not taken away for the listing); then the
+    // program restarts with no arguments and the choice in its environment,
+    // and this copy sends nothing more.
+    void OkRestartsWithTheChoice()
+    {
+        Panel panel(PortsText());
+        QVERIFY(panel.Start());
+        QCOMPARE(panel.Form.Link->ComPort.Port(), 1);
+        const qsizetype firstBefore = fFirst->TranscriptTexts().size();
+        const qsizetype secondBefore = fSecond->TranscriptTexts().size();
+        QStringList entries;
+        int selected = -2;
+        bool stillOnFirst = false;
+        panel.Dialogs.OnQuestion([&](const platform::ScriptedDialogs::Shown& shown) {
+            entries = shown.Entries;
+            selected = shown.Selected;
+            panel.Form.QueuedCommandToPort(QStringLiteral(":PULS0:BCO 250"));
+            panel.Send();
+            QTRY_VERIFY_WITH_TIMEOUT(fFirst->TranscriptTexts().size() > firstBefore, 5000);
+            stillOnFirst = fFirst->TranscriptTexts().mid(firstBefore) == QStringList{QStringLiteral(":PULS0:BCO 250")};
+        });
+        panel.Dialogs.AnswerPick(1);
+        panel.Form.ChoosePort1Click();
+
+        QCOMPARE(entries.size(), 2);
+        QVERIFY(entries.at(0).startsWith(QStringLiteral("COM1  ")));
+        QVERIFY(entries.at(1).startsWith(QStringLiteral("COM2  ")));
+        QCOMPARE(selected, 0);
+        QVERIFY(stillOnFirst);
+        QCOMPARE(fSecond->TranscriptTexts().size(), secondBefore);
+
+        QCOMPARE(panel.Starter.Started(), QStringLiteral("0::2"));
+        QVERIFY(panel.App.QuitRequested());
+        QVERIFY(panel.Form.Link->ComPort.IsShutDown());
+        QVERIFY(panel.Form.EndRequested());
+    }
+
+    // Cancel, or a picker closed without a choice: no restart, nothing handed
+    // on, and the panel goes on on COM1.
+    void CancelChangesNothing()
+    {
+        Panel panel(PortsText());
+        QVERIFY(panel.Start());
+        panel.Dialogs.AnswerPick(-1);
+        panel.Form.ChoosePort1Click();
+        QCOMPARE(panel.Dialogs.Questions().size(), 1);
+        QVERIFY(!panel.App.QuitRequested());
+        QVERIFY(HandedValue().isEmpty());
+        QVERIFY(!QFile::exists(panel.Starter.Record));
+        QVERIFY(panel.Form.Link->ComPort.Opened());
+        QCOMPARE(panel.Form.Link->ComPort.Port(), 1);
+        const qsizetype firstBefore = fFirst->TranscriptTexts().size();
+        panel.Form.QueuedCommandToPort(QStringLiteral(":PULS0:BCO 7"));
+        panel.Send();
+        QTRY_COMPARE_WITH_TIMEOUT(fFirst->TranscriptTexts().mid(firstBefore),
+                                  QStringList{QStringLiteral(":PULS0:BCO 7")}, 5000);
+    }
+
+    void NewCopyTakesTheHandedPort_data()
+    {
+        QTest::addColumn<QByteArray>("handed");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("searched");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("COM2, opens") << QByteArray("2") << 2 << false << QStringList();
+        QTest::newRow("COM9, no such device")
+            << QByteArray("9") << 1 << true << QStringList{Startup::HandedPortFailedText(9)};
+        QTest::newRow("not a number") << QByteArray("COM2") << 1 << true << QStringList();
+        QTest::newRow("nothing handed") << QByteArray() << 1 << true << QStringList();
+    }
+
+    // The copy that the restart started: with a port handed to it that opens,
+    // it takes that port the way the picker's choice is taken (115200 baud,
+    // nothing asked before the launch reading) and searches nothing; the
+    // launch reading then talks to that port. A port that does not open is
+    // said, and the ports are searched as at any start. The value is gone
+    // afterwards, so a later Restart App searches again.
+    void NewCopyTakesTheHandedPort()
+    {
+        QFETCH(QByteArray, handed);
+        QFETCH(int, port);
+        QFETCH(bool, searched);
+        QFETCH(QStringList, messages);
+        if (!handed.isEmpty())
+            qputenv(platform::HandOverVariable().constData(), handed);
+        Panel copy(PortsText());
+        QVERIFY(copy.Start());
+        QVERIFY(HandedValue().isEmpty());
+        QCOMPARE(copy.Dialogs.Texts(), messages);
+        TLKComPort& comPort = copy.Form.Link->ComPort;
+        QVERIFY(comPort.Opened());
+        QCOMPARE(comPort.Port(), port);
+        QCOMPARE(comPort.Baud(), 115200);
+        QCOMPARE(comPort.ResponseTime(), 3000u);
+        QVERIFY(comPort.AllowEvents());
+        QVERIFY(!comPort.ShowErrors());
+        // The search asks COM1 who it is; the handed port is opened unasked.
+        QCOMPARE(!fFirst->TranscriptTexts().isEmpty(), searched);
+        QVERIFY(fSecond->TranscriptTexts().isEmpty());
+
+        const qsizetype firstBefore = fFirst->TranscriptTexts().size();
+        copy.Form.LaunchTimerTimer();
+        SimPeer* talkedTo = port == 2 ? fSecond : fFirst;
+        SimPeer* other = port == 2 ? fFirst : fSecond;
+        QVERIFY(talkedTo->TranscriptTexts().size() > (port == 2 ? 0 : firstBefore));
+        QCOMPARE(other->TranscriptTexts().size(), port == 2 ? firstBefore : 0);
+    }
+};
+
+QTEST_MAIN(ChoosePortTest)
+#include "ChoosePortTest.moc"
