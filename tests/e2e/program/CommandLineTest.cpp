@@ -1,6 +1,8 @@
 // pulsepanel's command line: every form in which the three switches are
 // taken, and what the programs answer to --help, --version and a wrong switch
-// on a machine without a display, without touching a serial port.
+// on a machine without a display, without touching a serial port. And the
+// command line of `make run`: scripts/run started by root through sudo runs
+// the panel as the user who called sudo.
 
 #include "QtTestEnvironment.h"
 #include "SimPeer.h"
@@ -8,10 +10,21 @@
 #include "platform/CommandLine.h"
 #include "platform/KeyboardState.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -231,5 +244,182 @@ INSTANTIATE_TEST_SUITE_P(Places, ProgramAnswers, ::testing::Values(Place::NoDisp
                          [](const ::testing::TestParamInfo<Place>& info) {
                              return info.param == Place::NoDisplay ? "NoDisplay" : "OffscreenWithGenerator";
                          });
+
+// scripts/run as `sudo make run` starts it (root, SUDO_USER set) and as plain
+// root (a container, CI). The panel runs offscreen against the script's own
+// simulator; the test finds the panel among the script's descendants, reads
+// whose it is, and closes it as a user would, which ends the script.
+
+struct ProcessInfo {
+    qint64 Pid = 0;
+    qint64 ParentPid = 0;
+    uint RealUid = 0;
+    uint EffectiveUid = 0;
+    QString Exe;
+};
+
+QList<ProcessInfo> AllProcesses()
+{
+    QList<ProcessInfo> list;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        ProcessInfo info;
+        info.Pid = pid;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 3 && fields.at(0) == "Uid:") {
+                info.RealUid = fields.at(1).toUInt();
+                info.EffectiveUid = fields.at(2).toUInt();
+            } else if (fields.size() >= 2 && fields.at(0) == "PPid:") {
+                info.ParentPid = fields.at(1).toLongLong();
+            }
+        }
+        info.Exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        list.append(info);
+    }
+    return list;
+}
+
+// Every process below `root`, however deep.
+QList<ProcessInfo> Descendants(qint64 root)
+{
+    const QList<ProcessInfo> all = AllProcesses();
+    QList<ProcessInfo> found;
+    QList<qint64> parents{root};
+    while (!parents.isEmpty()) {
+        const qint64 parent = parents.takeFirst();
+        for (const ProcessInfo& p : all) {
+            if (p.ParentPid == parent) {
+                found.append(p);
+                parents.append(p.Pid);
+            }
+        }
+    }
+    return found;
+}
+
+QString SourceDirOf(const QString& buildDir)
+{
+    QFile cache(buildDir + QStringLiteral("/CMakeCache.txt"));
+    if (!cache.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : cache.readAll().split('\n')) {
+        if (line.startsWith("CMAKE_HOME_DIRECTORY:INTERNAL="))
+            return QString::fromLocal8Bit(line.mid(line.indexOf('=') + 1)).trimmed();
+    }
+    return {};
+}
+
+struct RunScriptCase {
+    const char* Name;
+    const char* SudoUser; // null: SUDO_USER not set
+    const char* PanelUser;
+    QString Says;  // a line the script writes, on standard output
+    QString Warns; // a text on standard error ("" : none)
+};
+
+class RunScript : public ::testing::TestWithParam<RunScriptCase> {};
+
+TEST_P(RunScript, StartsThePanelAsTheRightUser)
+{
+    const RunScriptCase& c = GetParam();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "scripts/run hands the panel to another user only when it runs as root";
+    const passwd* panelUser = ::getpwnam(c.PanelUser);
+    ASSERT_NE(panelUser, nullptr) << c.PanelUser;
+    const uint expectedUid = panelUser->pw_uid;
+
+    const QString panel = QFileInfo(QString::fromLocal8Bit(PULSEPANEL_PATH)).canonicalFilePath();
+    const QString buildDir = QFileInfo(panel).dir().absolutePath() + QStringLiteral("/..");
+    const QString script = SourceDirOf(buildDir) + QStringLiteral("/scripts/run");
+    ASSERT_TRUE(QFileInfo(script).isExecutable()) << script.toStdString();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("PULSEPANEL_PORTS"));
+    env.remove(QStringLiteral("SUDO_USER"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (c.SudoUser != nullptr)
+        env.insert(QStringLiteral("SUDO_USER"), QString::fromLatin1(c.SudoUser));
+
+    QProcess run;
+    run.setProcessEnvironment(env);
+    // A folder every user may enter: the script and the panel work in it.
+    run.setWorkingDirectory(QDir::tempPath());
+    run.start(script, {QDir(buildDir).canonicalPath()});
+    ASSERT_TRUE(run.waitForStarted(10000));
+    const qint64 runPid = run.processId();
+
+    const auto findPanel = [&]() -> std::optional<ProcessInfo> {
+        for (const ProcessInfo& p : Descendants(runPid)) {
+            if (p.Exe == panel)
+                return p;
+        }
+        return std::nullopt;
+    };
+    std::optional<ProcessInfo> found;
+    const QDeadlineTimer deadline(20000);
+    while (!(found = findPanel()) && !deadline.hasExpired() && run.state() == QProcess::Running)
+        QThread::msleep(50);
+    const QList<ProcessInfo> started = Descendants(runPid);
+
+    if (found) {
+        EXPECT_EQ(found->RealUid, expectedUid);
+        EXPECT_EQ(found->EffectiveUid, expectedUid);
+        // The simulator too: its pseudo-terminal belongs to whoever made it,
+        // and the panel must be able to open it.
+        for (const ProcessInfo& p : started) {
+            if (p.Exe.endsWith(QStringLiteral("/pulsegen-sim"))) {
+                EXPECT_EQ(p.EffectiveUid, expectedUid) << "pulsegen-sim";
+            }
+        }
+        // Closing the panel ends the script (and its simulator).
+        ::kill(static_cast<pid_t>(found->Pid), SIGTERM);
+    } else {
+        ADD_FAILURE() << "no panel below scripts/run within 20 s\n"
+                      << run.readAllStandardOutput().toStdString() << run.readAllStandardError().toStdString();
+    }
+    if (!run.waitForFinished(10000)) {
+        ADD_FAILURE() << "scripts/run still running 10 s after its panel was closed";
+        for (const ProcessInfo& p : Descendants(runPid))
+            ::kill(static_cast<pid_t>(p.Pid), SIGKILL);
+        run.kill();
+        run.waitForFinished(5000);
+    }
+    const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    EXPECT_TRUE(out.contains(c.Says)) << out.toStdString();
+    if (c.Warns.isEmpty()) {
+        EXPECT_FALSE(err.contains(QStringLiteral("WARNING"))) << err.toStdString();
+    } else {
+        EXPECT_TRUE(err.contains(c.Warns)) << err.toStdString();
+    }
+    for (const ProcessInfo& p : started) {
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(p.Pid)) &&
+                     QFileInfo(QStringLiteral("/proc/%1/exe").arg(p.Pid)).symLinkTarget() == p.Exe)
+            << "left running: " << p.Exe.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, RunScript,
+    ::testing::Values(RunScriptCase{"ThroughSudo",
+                                    "nobody",
+                                    "nobody",
+                                    QStringLiteral("started as root through sudo; the panel runs as nobody"),
+                                    {}},
+                      RunScriptCase{"PlainRoot", nullptr, "root", QStringLiteral("pulsegen-sim (M428) on /dev/"),
+                                    QStringLiteral("WARNING: the panel runs as root")},
+                      RunScriptCase{"SudoFromRoot", "root", "root", QStringLiteral("pulsegen-sim (M428) on /dev/"),
+                                    QStringLiteral("WARNING: the panel runs as root")}),
+    [](const ::testing::TestParamInfo<RunScriptCase>& info) { return std::string(info.param.Name); });
 
 } // namespace
