@@ -1,5 +1,6 @@
 #include "ui/TMessageForm.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,6 +78,7 @@ void TMessageForm::ShowProgress(const QString& Text, int Done, int Total, bool C
     }
     // Only the Cancel button takes input.
     setEnabled(Cancellable);
+    WatchEscape(Cancellable);
     emit ProgressShown();
 }
 
@@ -101,6 +103,7 @@ void TMessageForm::HideProgress()
     ProgressBar->reset();
     CancelBtn->hide();
     setEnabled(false);
+    WatchEscape(false);
     if (height() != ClientHeight) {
         setFixedSize(ClientWidth, ClientHeight);
         CentreOnScreen();
@@ -138,6 +141,49 @@ void TMessageForm::keyPressEvent(QKeyEvent* Event)
         return;
     }
     QWidget::keyPressEvent(Event);
+}
+
+// The window is shown without taking the focus, so the operator's keys go to
+// the main window while a restore runs. Escape there means the same as here.
+void TMessageForm::WatchEscape(bool On)
+{
+    if (On == fWatchingEscape || QCoreApplication::instance() == nullptr)
+        return;
+    fWatchingEscape = On;
+    if (On)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool TMessageForm::IsEscapeForCancel(QObject* Watched, QEvent* Event) const
+{
+    if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::ShortcutOverride)
+        return false;
+    if (static_cast<QKeyEvent*>(Event)->key() != Qt::Key_Escape ||
+        static_cast<QKeyEvent*>(Event)->modifiers() != Qt::NoModifier)
+        return false;
+    if (!CancelBtn->isVisible() || !CancelBtn->isEnabled())
+        return false;
+    // A box asking something during the restore keeps its own Escape.
+    if (QApplication::activeModalWidget() != nullptr)
+        return false;
+    const auto* widget = qobject_cast<const QWidget*>(Watched);
+    if (widget == nullptr)
+        return false;
+    const QWidget* window = widget->window();
+    return window == this || (parentWidget() != nullptr && window == parentWidget()->window());
+}
+
+bool TMessageForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (!IsEscapeForCancel(Watched, Event))
+        return QWidget::eventFilter(Watched, Event);
+    // Claimed before any shortcut of the main window can take it.
+    Event->accept();
+    if (Event->type() == QEvent::KeyPress)
+        CancelBtn->click();
+    return true;
 }
 
 void TMessageForm::CentreOnScreen()

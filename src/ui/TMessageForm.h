@@ -14,8 +14,9 @@ class QPushButton;
 //
 // Below the message it can show how far the work has come: a line of text
 // and a progress bar, and for work that may be stopped a Cancel button (the
-// window then takes clicks on that button). The strip goes when the window
-// is hidden.
+// window then takes clicks on that button, and Escape, pressed here or in
+// the window below, does what the button does). The strip goes when the
+// window is hidden.
 class TMessageForm : public QWidget {
     Q_OBJECT
 
@@ -50,6 +51,8 @@ signals:
     void ProgressShown();
 
 protected:
+    // While Cancel is offered, Escape is Cancel in the main window too.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
@@ -57,6 +60,9 @@ protected:
 private:
     void CentreOnScreen();
     void Cancel();
+    void WatchEscape(bool On);
+    bool IsEscapeForCancel(QObject* Watched, QEvent* Event) const;
 
     bool fCancelRequested = false;
+    bool fWatchingEscape = false;
 };

@@ -8,7 +8,9 @@
 
 #include "storage/SettingsFileCommands.h"
 #include "ui/TMessageForm.h"
+#include "ui/TPlusSpinEdit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -110,19 +112,26 @@ private slots:
 
     void CancelStopsTheRestore_data()
     {
-        QTest::addColumn<int>("cancelAt"); // the command line in flight; 0: the file's last
-        QTest::newRow("at the first line") << 1;
-        QTest::newRow("at the fifth line") << 5;
-        QTest::newRow("at the last line") << 0;
+        QTest::addColumn<int>("cancelAt");  // the command line in flight; 0: the file's last
+        QTest::addColumn<QString>("press"); // what the operator does
+        QTest::newRow("Cancel at the first line") << 1 << "Cancel";
+        QTest::newRow("Cancel at the fifth line") << 5 << "Cancel";
+        QTest::newRow("Cancel at the last line") << 0 << "Cancel";
+        QTest::newRow("Escape in the progress window") << 5 << "Escape here";
+        QTest::newRow("Escape in the main window") << 5 << "Escape below";
     }
 
     // Cancel pressed while line k is on its way: line k is the last line of
     // the file the generator gets, the read-back follows at once, the panel
     // shows the generator's state (not the file's), and the report counts the
     // lines. Pressed on the last line the restore is whole and says so.
+    // Escape does the same, pressed in the progress window or with the
+    // keyboard focus in a control of the main window (the progress window is
+    // shown without taking the focus).
     void CancelStopsTheRestore()
     {
         QFETCH(int, cancelAt);
+        QFETCH(QString, press);
         QTemporaryDir folder;
         const QString path = QDir(folder.path()).filePath(QStringLiteral("m428.txt"));
         WindowRig rig(QStringLiteral("M428"));
@@ -156,8 +165,16 @@ private slots:
 
         TMessageForm& message = *rig.Form.MessageForm;
         ProgressWatch watch(message);
+        if (press == QStringLiteral("Escape below")) {
+            rig.Form.show();
+            rig.Form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&rig.Form));
+            rig.Form.PeriodAdj->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(rig.Form.PeriodAdj));
+        }
         bool armed = true;
         bool pressedInFlight = false;
+        bool focusBelow = false;
         connect(&message, &TMessageForm::ProgressShown, &message, [&] {
             if (!armed || message.ProgressBar->value() != k ||
                 !message.ProgressLabel->text().startsWith(QStringLiteral("line ")))
@@ -166,7 +183,14 @@ private slots:
             // The press lands while the line's reply is awaited.
             QTimer::singleShot(0, &message, [&] {
                 pressedInFlight = rig.Link().ComPort.InUse();
-                QTest::mouseClick(message.CancelBtn, Qt::LeftButton);
+                if (press == QStringLiteral("Cancel"))
+                    QTest::mouseClick(message.CancelBtn, Qt::LeftButton);
+                else if (press == QStringLiteral("Escape here"))
+                    QTest::keyClick(&message, Qt::Key_Escape);
+                else {
+                    focusBelow = QApplication::focusWidget() == rig.Form.PeriodAdj;
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                }
             });
         });
         rig.Dialogs.AnswerFile(path);
@@ -175,6 +199,7 @@ private slots:
 
         QVERIFY(!armed);
         QVERIFY(pressedInFlight);
+        QCOMPARE(focusBelow, press == QStringLiteral("Escape below"));
         QCOMPARE(rig.SinceMark(), commands.mid(0, k) + readingQueries);
         const QString report = k < commands.size() ? SettingsFileCommands::CancelledReport(k, int(commands.size()))
                                                    : QStringLiteral("Settings loaded.");
