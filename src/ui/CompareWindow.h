@@ -1,0 +1,53 @@
+#pragma once
+
+#include "storage/SettingsCompare.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class TMainForm;
+
+// Storage › Compare with File…: the settings on which the generator and a
+// settings file differ, one row each (Setting, Generator, File), a line that
+// says how many, a button that restores the file and one that closes the
+// window. A child window of the main window, created on first use; a reading
+// that did not complete shows its reason and no table.
+class TCompareWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TCompareWindow(TMainForm& form);
+
+    // Shows `outcome` in the window of `form`, creating it the first time.
+    static TCompareWindow* ShowFor(TMainForm& form, const CompareOutcome& outcome);
+    // The window of `form` when it is open; none otherwise.
+    static TCompareWindow* OpenFor(TMainForm& form);
+
+    void Show(const CompareOutcome& outcome);
+    // The file the window compares with.
+    const QString& Path() const { return fPath; }
+
+    // "Compare with File — setup.txt".
+    static QString Caption(const QString& path);
+    // The line above the table: the agreement, the number of differences, or
+    // why nothing was compared.
+    static QString Summary(const CompareOutcome& outcome);
+    // A value cell's text; a side that has no line for the setting says so.
+    static QString ValueText(const QString& value, bool present);
+
+    QLabel* SummaryLbl = nullptr;
+    QTableWidget* DifferencesTable = nullptr;
+    QPushButton* RestoreBtn = nullptr;
+    QPushButton* CloseBtn = nullptr;
+
+public slots:
+    // Restores the file through the Storage menu's restore, once the panel is
+    // free; the window then shows the generator as that restore read it back.
+    void RestoreBtnClick();
+
+private:
+    TMainForm& fForm;
+    QString fPath;
+};
