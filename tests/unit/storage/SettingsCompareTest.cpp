@@ -11,6 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// A difference in a failure message: its kind, header and both values.
+void PrintTo(const SettingDifference& difference, std::ostream* os)
+{
+    *os << int(difference.What) << ' ' << difference.Header.toStdString() << " \"" << difference.Name.toStdString()
+        << "\" generator=" << difference.Generator.toStdString() << " file=" << difference.File.toStdString();
+}
+
 namespace {
 
 using Kind = SettingDifference::Kind;
