@@ -222,6 +222,14 @@ bool ChannelPageTable::GroupHintShown(const TChannelRow& Row, int Channel)
     return false;
 }
 
+QString ChannelPageTable::ControlHint(const TChannelRow& Row, int Channel)
+{
+    QString hint = QString::fromLatin1(Row.ControlHint);
+    if (Row.Role == TChannelRole::Enable)
+        hint += QChar(char16_t(u'A' + ChannelIndex(Channel)));
+    return hint;
+}
+
 const char* ChannelPageTable::PageCaption(int Channel)
 {
     return PageCaptions.at(static_cast<std::size_t>(ChannelIndex(Channel)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 
 #include <array>
 #include <vector>
@@ -102,6 +103,9 @@ public:
     // The row's control rectangle with the channel's spin-edit height.
     static QRect ControlRect(const TChannelRow& Row, int Channel);
     static bool GroupHintShown(const TChannelRow& Row, int Channel);
+    // The row's control hint on channel's page: the enable box's hint ends
+    // in the letter of the channel it enables ("Enables or disables channel C").
+    static QString ControlHint(const TChannelRow& Row, int Channel);
     // "Ch A" .. "Ch H" and "TabChA" .. "TabChH".
     static const char* PageCaption(int Channel);
     static const char* PageName(int Channel);

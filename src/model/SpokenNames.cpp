@@ -1,0 +1,157 @@
+#include "model/SpokenNames.h"
+
+#include <utility>
+
+namespace {
+
+// "%1" stands for the channel letter.
+constexpr std::pair<const char16_t*, const char16_t*> SpokenNames[] = {
+    // Banner strip and the two page controls. The labels that show a text
+    // (serial number, versions, shot count) are read by that text.
+    {u"BlueBanner", u"Banner"},
+    {u"PulseAnimate", u"Running indicator"},
+    {u"SystemOptions", u"System settings"},
+    {u"SystemPageControl", u"System option pages"},
+    {u"SystemPage", u"System Options"},
+    {u"AdditionalPage", u"Additional Options"},
+    {u"ChannelGrp", u"Channels"},
+    {u"ChPageControl", u"Channel pages"},
+    // System Options page.
+    {u"Systemgrp", u"System"},
+    {u"PulseModeGrp", u"Pulse Mode"},
+    {u"SystemModeSel", u"Pulse mode"},
+    {u"PeriodGrp", u"Period"},
+    {u"PeriodAdj", u"Period"},
+    {u"BurstCountGrp", u"Burst Count"},
+    {u"SysBurstAdj", u"System burst count"},
+    {u"AutoStartEnbl", u"Auto start"},
+    {u"DutyCycleGrp", u"Duty Cycle"},
+    {u"OnCountGrp", u"On Counts"},
+    {u"SysDutyOnAdj", u"System duty cycle on counts"},
+    {u"OffCountGrp", u"Off Counts"},
+    {u"SysDutyOffAdj", u"System duty cycle off counts"},
+    {u"Externalgrp", u"External Trigger/Gate"},
+    {u"TriggerModeSelGrp", u"Trigger Mode"},
+    {u"TrigModeSel", u"Trigger mode"},
+    {u"ExtTrigEdgeGrp", u"Trigger Edge"},
+    {u"TriggerEdgeSel", u"Trigger edge"},
+    // Both threshold groups are captioned "Threshold (V)"; their names tell
+    // them apart.
+    {u"ExtThresholdGrp", u"Trigger threshold (V)"},
+    {u"TrigThresholdAdj", u"Trigger threshold"},
+    {u"GateModeGrp", u"Gate Mode"},
+    {u"GateModeSel", u"Gate mode"},
+    {u"GateLogicGrp", u"Gate Logic"},
+    {u"GateLogicSel", u"Gate logic"},
+    {u"GateThresholdGrp", u"Gate threshold (V)"},
+    {u"GateThresholdAdj", u"Gate threshold"},
+    // Additional Options page.
+    {u"ShotCounterGrp", u"Shot Counter"},
+    {u"ShotCountEnbl", u"Shot counter enabled"},
+    {u"ClearShotCount", u"Clear shot count"},
+    {u"ExternalInputClkGrp", u"External Input Clock"},
+    {u"ExternalInputClkSel", u"External input clock"},
+    {u"ExternalOptionGrp", u"External Option"},
+    {u"ExternalInputClkOptionSel", u"External input clock option"},
+    {u"InputClockRateGrp", u"Input Rate (MHz)"},
+    {u"InputClockRateAdj", u"Input clock rate"},
+    {u"InputClockLevelGrp", u"Input Clock Level (V)"},
+    {u"InputClockLevelAdj", u"Input clock level"},
+    {u"ExternalOutputClkGrp", u"External Output Clock"},
+    {u"ExternalOutputClkSel", u"External output clock"},
+    // A channel page: the frame, the groups by their captions, the controls
+    // by group and channel.
+    {u"ChFrame", u"Channel %1 settings"},
+    {u"ChEnablebox", u"Channel %1 enabled"},
+    {u"ChDelayAdj", u"Channel %1 delay"},
+    {u"ChWidthAdj", u"Channel %1 width"},
+    {u"ChOutputModeSel", u"Channel %1 output mode"},
+    {u"ChAmplitudeAdj", u"Channel %1 amplitude"},
+    {u"ChModeSel", u"Channel %1 mode"},
+    {u"ChBurstAdj", u"Channel %1 burst count"},
+    {u"ChWaitCountAdj", u"Channel %1 wait count"},
+    {u"ChSyncSourceSel", u"Channel %1 sync source"},
+    {u"ChPolaritySel", u"Channel %1 polarity"},
+    {u"MuxSelect", u"Channel %1 multiplexer"},
+    {u"ChDutyOnAdj", u"Channel %1 duty cycle on counts"},
+    {u"ChDutyOffAdj", u"Channel %1 duty cycle off counts"},
+    {u"ChGateModeSel", u"Channel %1 gate mode"},
+    // Command terminal and system information.
+    {u"TerminalBoxgrp", u"Command Terminal"},
+    {u"SendEdit", u"Command line"},
+    {u"SendBtn", u"Send command line"},
+    {u"ResponseList", u"Terminal replies"},
+    {u"SystemInfoGrp", u"System Information"},
+};
+
+constexpr int ChannelCount = 8;
+
+QString Letter(int channel)
+{
+    return QString(QChar(char16_t(u'A' + channel - 1)));
+}
+
+QString FromTable(QStringView stem)
+{
+    for (const auto& [name, spoken] : SpokenNames) {
+        if (stem == QStringView(name))
+            return QString::fromUtf16(spoken);
+    }
+    return {};
+}
+
+} // namespace
+
+QString SpokenName(QStringView objectName)
+{
+    // A channel page: "TabChA" .. "TabChH".
+    const QStringView pagePrefix = u"TabCh";
+    if (objectName.size() == pagePrefix.size() + 1 && objectName.startsWith(pagePrefix)) {
+        const char16_t letter = objectName.back().unicode();
+        if (letter >= u'A' && letter < u'A' + ChannelCount)
+            return QStringLiteral("Channel ") + QChar(letter);
+        return {};
+    }
+
+    qsizetype end = objectName.size();
+    while (end > 0 && objectName[end - 1].isDigit())
+        --end;
+    const QString spoken = FromTable(objectName.left(end));
+    const bool perChannel = spoken.contains(QLatin1String("%1"));
+    if (end == objectName.size())
+        return perChannel ? QString() : spoken;
+    bool ok = false;
+    const int channel = objectName.mid(end).toInt(&ok);
+    if (!perChannel || !ok || channel < 1 || channel > ChannelCount)
+        return {};
+    return spoken.arg(Letter(channel));
+}
+
+QString SpinButtonSpokenName(const QString& spinName, bool up)
+{
+    QString object = spinName;
+    if (!object.isEmpty())
+        object[0] = object[0].toLower();
+    return (up ? QStringLiteral("Increase ") : QStringLiteral("Decrease ")) + object;
+}
+
+QString SpokenValue(const QString& shownText, const QString& unit)
+{
+    // Everything left of the first digit or decimal point is padding, apart
+    // from a minus sign, wherever among the padding it stands.
+    bool negative = false;
+    qsizetype first = 0;
+    for (; first < shownText.size(); ++first) {
+        const QChar c = shownText[first];
+        if (c == QLatin1Char('.') || (c.isLetterOrNumber() && c != QLatin1Char('_')))
+            break;
+        if (c == QLatin1Char('-'))
+            negative = true;
+    }
+    QString number = shownText.mid(first);
+    if (negative)
+        number.prepend(QLatin1Char('-'));
+    if (unit.isEmpty())
+        return number;
+    return number + QLatin1Char(' ') + unit;
+}
