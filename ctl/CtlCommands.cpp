@@ -1,6 +1,7 @@
 #include "CtlCommands.h"
 
 #include "CtlConsole.h"
+#include "CtlDiff.h"
 #include "CtlOptions.h"
 #include "CtlSession.h"
 
@@ -184,6 +185,8 @@ Outcome RunCommand(const CtlOptions& options, CtlConsole& console, CtlSession& s
         return Save(options.Arguments.first(), session);
     if (command == QLatin1String("restore"))
         return Restore(options.Arguments.first(), console, session);
+    if (command == QLatin1String("diff"))
+        return CtlDiff(options.Arguments.first(), options.Json, console, session);
     if (command == QLatin1String("send"))
         return SendLines(console, session, options.Arguments);
     if (command == QLatin1String("query"))

@@ -11,6 +11,7 @@ enum class CtlExit {
     FileError = 4,        // a settings or log file cannot be read or written
     InvalidReplies = 5,   // the generator answered the reading with replies that are no values
     Refused = 6,          // the generator refused a line sent to it (an error reply, or no reply)
+    Differs = 7,          // diff: the generator and the settings file differ in at least one setting
 };
 
 // What ended a command early: its exit code and the one line that says what

@@ -19,6 +19,7 @@ constexpr CommandSpec kCommands[] = {
     {"read", 0, 0, "read [--json]"},
     {"save", 1, 1, "save FILE"},
     {"restore", 1, 1, "restore FILE"},
+    {"diff", 1, 1, "diff FILE [--json]"},
     {"send", 1, -1, "send LINE..."},
     {"query", 1, -1, "query HEADER..."},
     {"recall", 1, 1, "recall N"},
@@ -48,6 +49,9 @@ QString Description()
         "  read [--json]      read every setting; the settings file's lines, or a JSON document\n"
         "  save FILE          read every setting and write the settings file FILE (all or nothing)\n"
         "  restore FILE       send the command lines of settings file FILE, then read everything back\n"
+        "  diff FILE [--json] read every setting and print each one that differs from settings file\n"
+        "                     FILE: \"HEADER generator=VALUE file=VALUE\" (a side without the setting\n"
+        "                     left out), or a JSON array; nothing when they agree\n"
         "  send LINE...       send each line, print each reply\n"
         "  query HEADER...    ask for each setting (the '?' is added), print each reply\n"
         "  recall N           recall memory bin N (0 = the defaults, 1..12)\n"
@@ -67,7 +71,8 @@ QString Description()
         "  5  the generator's replies to the reading were not all values (not numbers,\n"
         "     keywords outside their lists, error replies): nothing read is printed or saved\n"
         "  6  the generator refused a line it was sent (an error reply such as ?1, or no reply):\n"
-        "     the other lines were still sent; one line names each refused line with its reply");
+        "     the other lines were still sent; one line names each refused line with its reply\n"
+        "  7  diff: the generator and the file differ in at least one setting");
 }
 
 CtlFailure Usage(const QString& text)
@@ -117,7 +122,7 @@ std::optional<CtlFailure> ParseCtlOptions(const QStringList& arguments, CtlOptio
                                                 "as the panel's -log does."));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("No notes, no progress, no confirming replies; failures only."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("read: print a JSON document."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("read, diff: print a JSON document."));
     parser.addOptions({port, device, baud, log, quiet, json});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("One of the commands above."));
     parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The command's arguments."),
@@ -165,8 +170,8 @@ std::optional<CtlFailure> ParseCtlOptions(const QStringList& arguments, CtlOptio
     options.Log = parser.isSet(log);
     options.Quiet = parser.isSet(quiet);
     options.Json = parser.isSet(json);
-    if (options.Json && options.Command != QLatin1String("read"))
-        return Usage(QStringLiteral("--json belongs to the read command"));
+    if (options.Json && options.Command != QLatin1String("read") && options.Command != QLatin1String("diff"))
+        return Usage(QStringLiteral("--json belongs to the read and diff commands"));
     if (options.Command == QLatin1String("ports") && (options.ExplicitPort() || options.Baud > 0 || options.Log))
         return Usage(QStringLiteral("ports takes no --port, --device, --baud or --log"));
 
