@@ -1,14 +1,31 @@
 #include "ui/TPlusSpinEdit.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMouseEvent>
 
+#include "ui/SpinEditEntry.h"
+
 // Keys, clicks and the focus: each is announced first, then turned into a
-// model operation on the selected digit.
+// model operation on the selected digit. Our own additions: F2 and Enter open
+// the whole-value entry (SpinEditEntry), as does the context menu. Neither key
+// meant anything to this control before, so every other key keeps its meaning.
+
+namespace {
+
+// F2, Return and the keypad's Enter, without Ctrl, Alt, Shift or Meta.
+bool IsEntryKey(int Key, Qt::KeyboardModifiers Modifiers)
+{
+    return (Key == Qt::Key_F2 || Key == Qt::Key_Return || Key == Qt::Key_Enter) &&
+           (Modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
 
 // ----------------------------------------------------------------------------
 // Keys
@@ -22,12 +39,23 @@ bool TPlusSpinEdit::event(QEvent* Event)
         const int Key = K->key();
         const bool Ctrl = K->modifiers().testFlag(Qt::ControlModifier);
         if (Key == Qt::Key_Up || Key == Qt::Key_Down || Key == Qt::Key_Left || Key == Qt::Key_Right ||
-            (Key == Qt::Key_0 && Ctrl) ||
+            (Key == Qt::Key_0 && Ctrl) || IsEntryKey(Key, K->modifiers()) ||
             (!Ctrl && !K->text().isEmpty() && PlusSpinModel::DigitValue(K->text().at(0)) >= 0 &&
              PlusSpinModel::DigitValue(K->text().at(0)) < fModel.Base())) {
             Event->accept();
             return true;
         }
+    }
+    if (Event->type() == QEvent::ContextMenu) {
+        // A disabled control ignores clicks, the right one included.
+        Event->accept();
+        if (fModel.Enabled()) {
+            QMenu Menu(this);
+            QAction* TypeValue = Menu.addAction(QStringLiteral("Type a Value..."));
+            if (Menu.exec(static_cast<QContextMenuEvent*>(Event)->globalPos()) == TypeValue)
+                OpenEntry();
+        }
+        return true;
     }
     return QWidget::event(Event);
 }
@@ -69,6 +97,13 @@ void TPlusSpinEdit::keyPressEvent(QKeyEvent* Event)
             break;
         }
         Handled = false;
+        break;
+    case Qt::Key_F2:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Handled = IsEntryKey(Key, Shift);
+        if (Handled)
+            OpenEntry();
         break;
     default:
         Handled = false;
@@ -187,4 +222,23 @@ void TPlusSpinEdit::focusOutEvent(QFocusEvent* Event)
     HideCaret();
     DestroyCaret();
     RepaintNow();
+}
+
+// ----------------------------------------------------------------------------
+// The whole-value entry
+
+void TPlusSpinEdit::OpenEntry()
+{
+    SpinEditEntry::Open(this);
+}
+
+void TPlusSpinEdit::setUnit(const QString& NewValue)
+{
+    // The unit is told on request (Shift+F1), not as a tooltip: hovering a
+    // spin edit shows its group's hint, or nothing where the window's design
+    // shows none, and a tooltip of the control's own would cover that hint.
+    const bool OwnHelp = whatsThis().isEmpty() || whatsThis() == SpinEditEntry::UnitHelpFor(fUnit);
+    fUnit = NewValue;
+    if (OwnHelp)
+        setWhatsThis(SpinEditEntry::UnitHelpFor(fUnit));
 }
