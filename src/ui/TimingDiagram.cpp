@@ -1,5 +1,6 @@
 #include "ui/TimingDiagram.h"
 
+#include "model/WindowPlacement.h"
 #include "platform/Dialogs.h"
 #include "settings/TimelineModes.h"
 #include "ui/TMainForm.h"
@@ -156,6 +157,10 @@ TTimingDiagram* TTimingDiagram::ShowFor(TMainForm& form)
     auto* diagram = form.findChild<TTimingDiagram*>(QString(), Qt::FindDirectChildrenOnly);
     if (diagram == nullptr)
         diagram = new TTimingDiagram(form);
+    // An open diagram stays where the operator put it; one that opens comes
+    // up beside the main window, wherever that is now.
+    if (!diagram->isVisible())
+        diagram->PlaceBesideMainWindow();
     diagram->show();
     diagram->raise();
     diagram->activateWindow();
@@ -171,18 +176,23 @@ void TTimingDiagram::RestoreState()
     View->SetPeriods(PeriodsSel->currentData().toInt());
     OutputsBox->setChecked(store->value(kOutputsKey, false).toBool());
     HideDisabledBox->setChecked(store->value(kHideDisabledKey, false).toBool());
-    if (restoreGeometry(store->value(kGeometryKey).toByteArray()))
-        return;
-    // First use: beside the main window, as far as the screen allows.
-    resize(940, 620);
+    // The size is the operator's from last time; the place is found anew
+    // each time the window opens.
+    if (!restoreGeometry(store->value(kGeometryKey).toByteArray()))
+        resize(940, 620);
+}
+
+void TTimingDiagram::PlaceBesideMainWindow()
+{
     const QScreen* screen = fForm.screen();
     if (screen == nullptr)
         return;
-    const QRect area = screen->availableGeometry();
-    QPoint place = fForm.frameGeometry().topRight() + QPoint(12, 0);
-    place.setX(std::max(area.left(), std::min(place.x(), area.right() - width())));
-    place.setY(std::max(area.top(), std::min(place.y(), area.bottom() - height())));
-    move(place);
+    // Before it is first shown this window knows no frame of its own; the
+    // main window's frame is what the window manager will give it.
+    const QSize frameExtra = fForm.frameGeometry().size() - fForm.geometry().size();
+    const QRect frame = PlaceBeside(fForm.frameGeometry(), size() + frameExtra, screen->availableGeometry(), 12);
+    resize(frame.size() - frameExtra);
+    move(frame.topLeft());
 }
 
 void TTimingDiagram::SaveState() const

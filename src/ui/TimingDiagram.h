@@ -65,6 +65,8 @@ private:
     void RedrawTimerTimer();
     void SaveState() const;
     void RestoreState();
+    // Beside the main window, wholly on its screen (model/WindowPlacement).
+    void PlaceBesideMainWindow();
     QSize PictureSize() const;
 
     TMainForm& fForm;

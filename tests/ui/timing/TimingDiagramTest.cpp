@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -318,6 +319,67 @@ private slots:
         QCOMPARE(again->size(), QSize(777, 555));
         QVERIFY(again->OutputsBox->isChecked());
         QCOMPARE(again->View->Periods(), 10);
+    }
+
+    void OpensBesideTheMainWindowInsideTheScreen_data()
+    {
+        QTest::addColumn<QString>("mainAt"); // where the main window stands
+        QTest::addColumn<int>("extraWidth"); // the diagram's width against the room beside it
+        QTest::addColumn<QString>("side");
+        QTest::newRow("main at the left edge: right") << "left" << -10 << "right";
+        QTest::newRow("main at the right edge: left") << "right" << -10 << "left";
+        QTest::newRow("main in the middle, too wide for either side") << "middle" << 40 << "overlap";
+        QTest::newRow("wider than the screen: cut to it") << "middle" << 4000 << "overlap";
+    }
+
+    // The diagram opens beside the main window where there is room, on the
+    // other side where there is not, and otherwise over it, but never partly
+    // off the screen's available area.
+    void OpensBesideTheMainWindowInsideTheScreen()
+    {
+        QFETCH(QString, mainAt);
+        QFETCH(int, extraWidth);
+        QFETCH(QString, side);
+        WindowRig rig(QStringLiteral("M424"));
+        QVERIFY(rig.Start());
+        rig.Form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.Form));
+        const QRect area = rig.Form.screen()->availableGeometry();
+        const QSize mainSize = rig.Form.frameGeometry().size();
+        QVERIFY(mainSize.width() < area.width());
+        const int top = area.top() + 30;
+        if (mainAt == QStringLiteral("left"))
+            rig.Form.move(area.left(), top);
+        else if (mainAt == QStringLiteral("right"))
+            rig.Form.move(area.left() + area.width() - mainSize.width(), top);
+        else
+            rig.Form.move(area.left() + (area.width() - mainSize.width()) / 2, top);
+        QTRY_COMPARE(rig.Form.frameGeometry().top(), top);
+        const QRect main = rig.Form.frameGeometry();
+        // The room on the side the main window leaves free (at an edge), or
+        // on each side (in the middle).
+        const int room = mainAt == QStringLiteral("middle") ? (area.width() - mainSize.width()) / 2
+                                                            : area.width() - mainSize.width() - 12;
+
+        TTimingDiagram* diagram = OpenFromMenu(rig.Form);
+        QVERIFY(diagram != nullptr);
+        diagram->close();
+        diagram->resize(room + extraWidth, 300);
+        QCOMPARE(OpenFromMenu(rig.Form), diagram);
+        QVERIFY(QTest::qWaitForWindowExposed(diagram));
+        const QRect placed = diagram->frameGeometry();
+        QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4 outside the screen")
+                                                       .arg(placed.x())
+                                                       .arg(placed.y())
+                                                       .arg(placed.width())
+                                                       .arg(placed.height())));
+        QCOMPARE(placed.top(), top);
+        if (side == QStringLiteral("right"))
+            QCOMPARE(placed.left(), main.right() + 1 + 12);
+        else if (side == QStringLiteral("left"))
+            QCOMPARE(placed.right(), main.left() - 1 - 12);
+        else
+            QVERIFY(placed.intersects(main));
     }
 
     void ZoomPanAndFitKeepTheViewSensible()
