@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -73,6 +74,34 @@ QStringList Rows(const TCompareWindow& window)
                     table->item(row, 1)->text() + QLatin1Char(' ') + table->item(row, 2)->text());
     return rows;
 }
+
+// Chooses Compare with File from inside the launch reading, once the
+// generator has answered `queries` of its queries: a reading lets window
+// events run while it waits for each reply, and a menu click lands there.
+class MidReadingChoice : public QObject {
+public:
+    MidReadingChoice(WindowRig& rig, int queries) : fRig(rig), fQueries(queries)
+    {
+        connect(&fTimer, &QTimer::timeout, this, &MidReadingChoice::Look);
+        fTimer.start(1);
+    }
+
+    bool Chosen = false;
+
+private:
+    void Look()
+    {
+        if (Chosen || !fRig.Link().Flags.CommandsDisabled || fRig.SinceMark().size() < fQueries)
+            return;
+        Chosen = true;
+        fTimer.stop();
+        MenuAction(fRig.Form, "CompareWithFile1")->trigger();
+    }
+
+    WindowRig& fRig;
+    int fQueries;
+    QTimer fTimer;
+};
 
 } // namespace
 
@@ -162,6 +191,41 @@ private slots:
 
         window.CloseBtn->click();
         QVERIFY(!window.isVisible());
+    }
+
+    // Chosen while the launch reading runs, the comparison waits for it to
+    // end and then reads the generator itself: never against the half-built
+    // snapshot of the reading it interrupted.
+    void ChosenDuringAReadingComparesAWholeReadingAfterIt()
+    {
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("setup.txt"));
+        WindowRig rig(QStringLiteral("M428"));
+        QVERIFY(rig.Start());
+        rig.Dialogs.AnswerFile(path);
+        MenuAction(rig.Form, "SaveToFile1")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 30000);
+
+        rig.Mark();
+        rig.Dialogs.AnswerFile(path);
+        MidReadingChoice choice(rig, 40);
+        QString captionWhileWaiting;
+        QTimer look;
+        connect(&look, &QTimer::timeout, &look, [&] {
+            if (choice.Chosen && captionWhileWaiting.isEmpty())
+                captionWhileWaiting = rig.Form.windowTitle();
+        });
+        look.start(1);
+        rig.RunLaunchReading();
+        QVERIFY(choice.Chosen);
+        QVERIFY2(captionWhileWaiting.endsWith(QStringLiteral(" - Compare with File waits for the panel to be free")),
+                 qPrintable(captionWhileWaiting));
+        QTRY_VERIFY_WITH_TIMEOUT(Window(rig.Form) != nullptr && Window(rig.Form)->isVisible(), 30000);
+        QCOMPARE(Window(rig.Form)->SummaryLbl->text(),
+                 QStringLiteral("The generator and the file agree on every setting."));
+        // Two whole readings, one after the other: the launch reading and the comparison's own.
+        QCOMPARE(rig.SinceMark().count(QStringLiteral(":PULS8:MUX?")), 2);
+        QCOMPARE(Commands(rig.SinceMark()), QStringList());
     }
 
     // Replies that are no values make the reading incomplete: the window says
