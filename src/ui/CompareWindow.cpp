@@ -30,9 +30,11 @@ TCompareWindow::TCompareWindow(TMainForm& form) : QWidget(&form, Qt::Window), fF
     DifferencesTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DifferencesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     DifferencesTable->verticalHeader()->hide();
-    DifferencesTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    DifferencesTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    DifferencesTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    // The name as wide as it needs; the two values share the rest alike, so
+    // they stand side by side at the same width.
+    DifferencesTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    DifferencesTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    DifferencesTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 
     RestoreBtn = new QPushButton(QStringLiteral("&Restore File"), this);
     RestoreBtn->setObjectName(QStringLiteral("CompareRestoreBtn"));
