@@ -136,7 +136,8 @@ SpinEditEntry::SpinEditEntry(TPlusSpinEdit* Spin) : QFrame(Spin->window()), fSpi
     fEditor->setFont(Spin->font());
     fEditor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     fEditor->setPlaceholderText(PlaceholderFor(Spin->Unit()));
-    fEditor->setAccessibleName(Spin->objectName());
+    // Read out as the control it stands for.
+    fEditor->setAccessibleName(Spin->accessibleName().isEmpty() ? Spin->objectName() : Spin->accessibleName());
     fEditor->setAccessibleDescription(HintFor(Spin->Unit()));
     fEditor->installEventFilter(this);
 
