@@ -293,10 +293,13 @@ void SpinEditEntry::PlaceOverSpin()
     const QSize spinSize = fSpin->size();
     const int windowWidth = std::max(window->width(), spinSize.width());
 
-    // The note is as wide as its text needs, at least as wide as the control,
-    // at most as wide as the window; longer texts wrap.
-    const int noteWidth =
-        std::clamp(fNote->sizeHint().width(), spinSize.width(), std::max(spinSize.width(), windowWidth));
+    // The note is as wide as its text on one line, at least as wide as the
+    // control, at most as wide as the window; only a longer text wraps. (A
+    // wrapping label's own size hint would wrap it early, at about 200 px.)
+    const QMargins margins = fNote->contentsMargins();
+    const int oneLine = fNote->fontMetrics().horizontalAdvance(fNote->text()) + margins.left() + margins.right() +
+                        2 * fNote->margin() + 2;
+    const int noteWidth = std::clamp(oneLine, spinSize.width(), std::max(spinSize.width(), windowWidth));
     const int noteHeight =
         fNote->heightForWidth(noteWidth) > 0 ? fNote->heightForWidth(noteWidth) : fNote->sizeHint().height();
     // Left-aligned with the control unless the window ends first.
