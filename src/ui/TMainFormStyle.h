@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The style sheets that give the window's group frames and page controls
 // their classic look: thin etched frames with the caption on the top line,
 // and page tabs drawn as push buttons, the shown page's button pressed in.
@@ -9,4 +11,10 @@ class TMainFormStyle {
 public:
     static QString GroupBoxSheet();
     static QString PageControlSheet();
+    // Makes the texts fit the controls the window's design sizes, without
+    // moving or resizing one: the drop-downs draw their text from closer to
+    // the frame and up to the arrow, and open lists as wide as their longest
+    // entry; the multiplexer lists draw a smaller check mark with less space
+    // around it. Call once the window's controls exist.
+    static void FitTexts(QWidget* Client);
 };
