@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QAccessibleValueInterface>
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,6 +136,11 @@ QStringList Problems(TMainForm& Form)
                                     .arg(spin->Value()) +
                                 Describe(iface);
             }
+            // The same words as the control's text, for bridges that carry
+            // only a value's number.
+            QAccessibleTextInterface* text = iface->textInterface();
+            if (text == nullptr || text->text(0, text->characterCount()) != value)
+                problems << QStringLiteral("spin edit's text is not its spoken value: ") + Describe(iface);
             // The spoken value: the number shown, then the unit.
             QString number = value;
             if (!spin->Unit().isEmpty()) {
