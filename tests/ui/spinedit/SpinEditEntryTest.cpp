@@ -48,6 +48,9 @@ private:
 
     TMainForm& Form() { return fRig->Form; }
 
+    // Where a widget lies in the window.
+    QRect Placed(const QWidget* w) { return QRect(w->mapTo(&Form(), QPoint(0, 0)), w->size()); }
+
     TPlusSpinEdit* Spin(const QString& name)
     {
         auto* spin = Form().findChild<TPlusSpinEdit*>(name);
@@ -168,6 +171,7 @@ private slots:
         SpinEditEntry* entry = OpenWith(spin, Qt::Key(key));
         QVERIFY(entry != nullptr);
         QVERIFY(entry->Editor()->hasFocus());
+        QCOMPARE(Placed(entry->Editor()), Placed(spin)); // over the control, at its size
         QTest::keyClicks(entry->Editor(), typed);
         QTest::keyClick(entry->Editor(), Qt::Key_Return);
 
@@ -254,6 +258,11 @@ private slots:
             << QStringLiteral("SysBurstAdj") << QStringLiteral("0")
             << QStringLiteral("Below the minimum: 1 will be sent. Enter sends it, Escape leaves.")
             << QStringLiteral(":PULS0:BCO 1");
+        // At the window's right side: the note is shifted left, the editor stays over the control.
+        QTest::newRow("threshold above the maximum")
+            << QStringLiteral("TrigThresholdAdj") << QStringLiteral("20")
+            << QStringLiteral("Above the maximum: 15 V will be sent. Enter sends it, Escape leaves.")
+            << QStringLiteral(":PULS0:TRIG:LEV 15.00");
         QTest::newRow("between two steps")
             << QStringLiteral("ChDelayAdj1") << QStringLiteral("12.5001u")
             << QStringLiteral("Between two steps: 0.0000125 s (12.5 \u00B5s) will be sent. Enter sends it, Escape "
@@ -286,6 +295,10 @@ private slots:
         QCOMPARE(SpinEditEntry::OpenIn(&Form()), entry);
         QCOMPARE(entry->Note()->text(), note);
         QVERIFY(entry->Pending());
+        // The whole note is seen: inside the window, on one line, the editor still over the control.
+        QVERIFY(Form().rect().contains(Placed(entry->Note())));
+        QVERIFY(entry->Note()->height() < 2 * entry->Note()->fontMetrics().height());
+        QCOMPARE(Placed(entry->Editor()), Placed(spin));
         QCOMPARE(fRig->Send(), QStringList{});
         QCOMPARE(spin->Value(), value);
 
