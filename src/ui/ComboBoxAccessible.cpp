@@ -29,6 +29,13 @@ QComboBox* ComboBoxAccessible::Combo() const
     return static_cast<QComboBox*>(widget());
 }
 
+void* ComboBoxAccessible::interface_cast(QAccessible::InterfaceType Type)
+{
+    if (Type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(static_cast<ReadOnlyAccessibleText*>(this));
+    return QAccessibleWidget::interface_cast(Type);
+}
+
 QString ComboBoxAccessible::text(QAccessible::Text Kind) const
 {
     switch (Kind) {

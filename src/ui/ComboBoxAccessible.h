@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 
+#include "ui/ReadOnlyAccessibleText.h"
+
 class QComboBox;
 
 // What assistive tools see of a drop-down list: its accessible name, with the
@@ -11,8 +13,10 @@ class QComboBox;
 // window has the focus. A list without an accessible name is named by its
 // entry as before. Apart from the name this interface behaves as Qt's own:
 // the popup list (and the line of an editable list) are its children, and
-// "press" or "show menu" opens and closes the popup.
-class ComboBoxAccessible : public QAccessibleWidget {
+// "press" or "show menu" opens and closes the popup. The chosen entry is also
+// the list's read-only text, where a screen reader on Linux finds it now that
+// the name is the name.
+class ComboBoxAccessible : public QAccessibleWidget, public ReadOnlyAccessibleText {
 public:
     explicit ComboBoxAccessible(QComboBox* Combo);
 
@@ -21,7 +25,10 @@ public:
     // read when asked, so it may be given after the interface exists.
     static void Install();
 
+    void* interface_cast(QAccessible::InterfaceType Type) override;
     QString text(QAccessible::Text Kind) const override;
+    QString ReadOnlyText() const override { return text(QAccessible::Value); }
+    using ReadOnlyAccessibleText::text;
     int childCount() const override;
     QAccessibleInterface* child(int Index) const override;
     int indexOfChild(const QAccessibleInterface* Child) const override;

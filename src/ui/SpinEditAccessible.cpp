@@ -52,7 +52,7 @@ void* SpinEditAccessible::interface_cast(QAccessible::InterfaceType Type)
     if (Type == QAccessible::ValueInterface)
         return static_cast<QAccessibleValueInterface*>(this);
     if (Type == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface*>(this);
+        return static_cast<QAccessibleTextInterface*>(static_cast<ReadOnlyAccessibleText*>(this));
     return QAccessibleWidget::interface_cast(Type);
 }
 
@@ -103,37 +103,4 @@ QVariant SpinEditAccessible::minimumValue() const
 QVariant SpinEditAccessible::minimumStepSize() const
 {
     return Spin()->Increment();
-}
-
-QString SpinEditAccessible::text(int StartOffset, int EndOffset) const
-{
-    const QString spoken = text(QAccessible::Value);
-    if (StartOffset < 0 || EndOffset < StartOffset || StartOffset > spoken.size())
-        return {};
-    return spoken.mid(StartOffset, EndOffset - StartOffset);
-}
-
-int SpinEditAccessible::characterCount() const
-{
-    return int(text(QAccessible::Value).size());
-}
-
-void SpinEditAccessible::selection(int /*SelectionIndex*/, int* StartOffset, int* EndOffset) const
-{
-    *StartOffset = 0;
-    *EndOffset = 0;
-}
-
-QString SpinEditAccessible::attributes(int Offset, int* StartOffset, int* EndOffset) const
-{
-    // One run of plain text.
-    const int count = characterCount();
-    if (Offset < 0 || Offset > count) {
-        *StartOffset = -1;
-        *EndOffset = -1;
-        return {};
-    }
-    *StartOffset = 0;
-    *EndOffset = count;
-    return {};
 }

@@ -123,6 +123,13 @@ QStringList Problems(TMainForm& Form)
                                 iface->valueInterface() != nullptr;
         if (control && holdsValue && !name.isEmpty() && name == value)
             problems << QStringLiteral("named by its value: ") + Describe(iface);
+        // A list's chosen entry is also its text, for bridges that carry no
+        // list value.
+        if (qobject_cast<QComboBox*>(object) != nullptr &&
+            (iface->textInterface() == nullptr ||
+             iface->textInterface()->text(0, iface->textInterface()->characterCount()) != value ||
+             value != qobject_cast<QComboBox*>(object)->currentText()))
+            problems << QStringLiteral("list's text is not its chosen entry: ") + Describe(iface);
 
         if (auto* spin = qobject_cast<TPlusSpinEdit*>(object)) {
             QAccessibleValueInterface* values = iface->valueInterface();
