@@ -5,6 +5,8 @@
 // the multiplexer lists' letters. Positions and sizes are the window's
 // design; what is measured is the room inside them.
 
+#include "WindowRig.h"
+
 #include "ui/TCheckListBox.h"
 #include "ui/TMainForm.h"
 
@@ -21,6 +23,7 @@
 #include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -130,6 +133,9 @@ void CheckTabBar(const QTabBar* bar, QStringList& cut)
 {
     const QFontMetrics metrics(bar->font());
     for (int i = 0; i < bar->count(); ++i) {
+        // A page the generator does not have is taken out of the bar.
+        if (!bar->isTabVisible(i))
+            continue;
         const QRect tab = bar->tabRect(i);
         const int room = std::min(tab.right(), bar->rect().right()) - tab.left() + 1;
         const int needed = TextWidth(metrics, bar->tabText(i));
@@ -162,47 +168,80 @@ void CheckListItems(const QListWidget* list, QStringList& cut)
     }
 }
 
+// Every text of the shown window that does not fit, one line each.
+QStringList CutTexts(TMainForm& form)
+{
+    QStringList cut;
+    // Every page is shown once, so that the tabs and lists have their real
+    // geometry.
+    for (QTabWidget* pages : form.findChildren<QTabWidget*>())
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QApplication::processEvents();
+        }
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        if (widget->window() != &form)
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            CheckLabel(label, cut);
+        else if (auto* box = qobject_cast<QCheckBox*>(widget))
+            CheckCheckBox(box, cut);
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            CheckGroupBox(group, cut);
+        else if (auto* combo = qobject_cast<QComboBox*>(widget))
+            CheckComboBox(combo, cut);
+        else if (auto* bar = qobject_cast<QTabBar*>(widget))
+            CheckTabBar(bar, cut);
+        else if (auto* list = qobject_cast<TCheckListBox*>(widget))
+            CheckListItems(list, cut);
+    }
+    // Each one on its own line: a test message is cut after a few lines.
+    for (const QString& line : std::as_const(cut))
+        qWarning("%s", qPrintable(line));
+    return cut;
+}
+
+QString Report(const QWidget& form, const QStringList& cut)
+{
+    return QStringLiteral("at %1 %: ").arg(form.devicePixelRatio() * 100) + cut.join(QStringLiteral("\n"));
+}
+
 } // namespace
 
 class TextFitTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The window as designed, before any generator is read.
     void EveryTextFitsItsControl()
     {
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QStringList cut;
-        // Every page is laid out once, so that the tabs and lists have their
-        // real geometry.
-        for (QTabWidget* pages : form.findChildren<QTabWidget*>())
-            for (int i = 0; i < pages->count(); ++i) {
-                pages->setCurrentIndex(i);
-                QApplication::processEvents();
-            }
-        for (QWidget* widget : form.findChildren<QWidget*>()) {
-            if (widget->window() != &form)
-                continue;
-            if (auto* label = qobject_cast<QLabel*>(widget))
-                CheckLabel(label, cut);
-            else if (auto* box = qobject_cast<QCheckBox*>(widget))
-                CheckCheckBox(box, cut);
-            else if (auto* group = qobject_cast<QGroupBox*>(widget))
-                CheckGroupBox(group, cut);
-            else if (auto* combo = qobject_cast<QComboBox*>(widget))
-                CheckComboBox(combo, cut);
-            else if (auto* bar = qobject_cast<QTabBar*>(widget))
-                CheckTabBar(bar, cut);
-            else if (auto* list = qobject_cast<TCheckListBox*>(widget))
-                CheckListItems(list, cut);
-        }
-        const qreal scale = form.devicePixelRatio();
-        // Each one on its own line: a test message is cut after a few lines.
-        for (const QString& line : std::as_const(cut))
-            qWarning("%s", qPrintable(line));
-        QVERIFY2(cut.isEmpty(),
-                 qPrintable(QStringLiteral("at %1 %: ").arg(scale * 100) + cut.join(QStringLiteral("\n"))));
+        const QStringList cut = CutTexts(form);
+        QVERIFY2(cut.isEmpty(), qPrintable(Report(form, cut)));
+    }
+
+    void EveryTextFitsAfterAReading_data()
+    {
+        QTest::addColumn<QString>("model");
+        for (const char* model : {"M424", "M434", "M418+", "M328", "V12-8"})
+            QTest::newRow(model) << QString::fromLatin1(model);
+    }
+
+    // After the reading of each family: the identity in the labels, the
+    // family's own drop-down entries (the M43 clocks, the M41 trigger modes)
+    // and the shot count.
+    void EveryTextFitsAfterAReading()
+    {
+        QFETCH(QString, model);
+        WindowRig rig(model);
+        QVERIFY(rig.Start());
+        rig.Form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.Form));
+        rig.RunLaunchReading();
+        const QStringList cut = CutTexts(rig.Form);
+        QVERIFY2(cut.isEmpty(), qPrintable(Report(rig.Form, cut)));
     }
 };
 
