@@ -48,12 +48,17 @@ void AccessibleNames::Apply(QWidget& Window)
         const QString name = SpokenName(widget->objectName());
         if (name.isEmpty())
             continue;
-        // A page control is reached through its row of tabs, which Qt would
-        // otherwise name by the tab chosen. The row's scroll buttons (never
+        // Qt names a row of tabs by its chosen tab and each tab by its
+        // caption; the channel tabs' captions are short ("Ch B"), so their
+        // tabs take their pages' names. The row's scroll buttons (never
         // shown: the tabs fit) would be named alike in both rows.
         if (auto* pages = qobject_cast<QTabWidget*>(widget)) {
             QTabBar* tabs = pages->tabBar();
-            tabs->setAccessibleName(name);
+            for (int index = 0; index < pages->count(); ++index) {
+                const QString page = SpokenName(pages->widget(index)->objectName());
+                if (!page.isEmpty())
+                    tabs->setAccessibleTabName(index, page);
+            }
             QString object = name;
             object[0] = object[0].toLower();
             for (auto* scroll : tabs->findChildren<QAbstractButton*>(QStringLiteral("ScrollLeftButton")))

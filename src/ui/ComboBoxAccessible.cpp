@@ -44,7 +44,11 @@ QString ComboBoxAccessible::text(QAccessible::Text Kind) const
             return Combo()->accessibleName();
         return Combo()->currentText();
     case QAccessible::Value:
-        return Combo()->isEditable() ? Combo()->lineEdit()->text() : Combo()->currentText();
+        // What the list shows: a list without a chosen entry shows its
+        // design text ("Force", "Disabled") until one is chosen.
+        if (Combo()->isEditable())
+            return Combo()->lineEdit()->text();
+        return Combo()->currentIndex() >= 0 ? Combo()->currentText() : Combo()->placeholderText();
     default:
         return QAccessibleWidget::text(Kind);
     }

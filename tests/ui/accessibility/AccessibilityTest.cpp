@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QSet>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -90,6 +91,14 @@ bool IsFocusableControl(const QAccessibleInterface* Iface)
     return widget != nullptr && Iface->state().focusable && widget->focusProxy() == nullptr;
 }
 
+// What a list shows: its entry, or its design text while none is chosen.
+QString ShownEntry(const QComboBox* Combo)
+{
+    if (Combo->isEditable())
+        return Combo->currentText();
+    return Combo->currentIndex() >= 0 ? Combo->currentText() : Combo->placeholderText();
+}
+
 TPlusSpinEdit* SpinOfButton(const QObject* Object)
 {
     return qobject_cast<const QAbstractButton*>(Object) != nullptr ? qobject_cast<TPlusSpinEdit*>(Object->parent())
@@ -128,7 +137,7 @@ QStringList Problems(TMainForm& Form)
         if (qobject_cast<QComboBox*>(object) != nullptr &&
             (iface->textInterface() == nullptr ||
              iface->textInterface()->text(0, iface->textInterface()->characterCount()) != value ||
-             value != qobject_cast<QComboBox*>(object)->currentText()))
+             value != ShownEntry(qobject_cast<QComboBox*>(object))))
             problems << QStringLiteral("list's text is not its chosen entry: ") + Describe(iface);
 
         if (auto* spin = qobject_cast<TPlusSpinEdit*>(object)) {
@@ -160,6 +169,18 @@ QStringList Problems(TMainForm& Form)
             if (!ok || std::fabs(spoken - spin->Value()) > 0.51 * std::pow(10.0, -spin->Decimals()))
                 problems << QStringLiteral("spoken value '%1' is not %2: ").arg(value).arg(spin->Value()) +
                                 Describe(iface);
+        }
+
+        // A tab says which page it opens, in the page's words.
+        if (auto* tabs = qobject_cast<QTabBar*>(object)) {
+            auto* pages = qobject_cast<QTabWidget*>(tabs->parentWidget());
+            for (int i = 0; pages != nullptr && i < pages->count(); ++i) {
+                QAccessibleInterface* tab = iface->child(i);
+                const QString page = QAccessible::queryAccessibleInterface(pages->widget(i))->text(QAccessible::Name);
+                if (tab == nullptr || page.isEmpty() || tab->text(QAccessible::Name) != page)
+                    problems << QStringLiteral("tab %1 is not named as its page '%2': ").arg(i).arg(page) +
+                                    Describe(iface);
+            }
         }
 
         bool spinButton = false;
