@@ -2,7 +2,6 @@
 
 #include "ui/TCheckListBox.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QProxyStyle>
 #include <QStyleOptionComboBox>
@@ -80,18 +79,10 @@ void TMainFormStyle::FitTexts(QWidget* Client)
 {
     auto* style = new TCompactStyle;
     style->setParent(Client);
-    for (QComboBox* combo : Client->findChildren<QComboBox*>()) {
+    // The open lists need nothing: the toolkit makes them as wide as their
+    // widest entry.
+    for (QComboBox* combo : Client->findChildren<QComboBox*>())
         combo->setStyle(style);
-        // The open list shows each entry whole, however narrow the box.
-        const QFontMetrics metrics(combo->font());
-        int widest = 0;
-        for (int i = 0; i < combo->count(); ++i)
-            widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
-        const int margins = 2 * combo->view()->frameWidth() +
-                            2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, nullptr) + 1) +
-                            style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, nullptr);
-        combo->view()->setMinimumWidth(std::max(combo->width(), widest + margins));
-    }
     for (TCheckListBox* list : Client->findChildren<TCheckListBox*>())
         list->setStyle(style);
 }

@@ -13,8 +13,8 @@ public:
     static QString PageControlSheet();
     // Makes the texts fit the controls the window's design sizes, without
     // moving or resizing one: the drop-downs draw their text from closer to
-    // the frame and up to the arrow, and open lists as wide as their longest
-    // entry; the multiplexer lists draw a smaller check mark with less space
-    // around it. Call once the window's controls exist.
+    // the frame and up to the arrow glyph, and the multiplexer lists draw a
+    // smaller check mark with less space around it. Call once the window's
+    // controls exist.
     static void FitTexts(QWidget* Client);
 };

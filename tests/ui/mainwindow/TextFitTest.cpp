@@ -97,7 +97,7 @@ void CheckGroupBox(const QGroupBox* group, QStringList& cut)
 
 // Every entry, measured in the edit field the drop-down draws its current
 // text in (inside the frame and the arrow).
-void CheckComboBox(const QComboBox* combo, QStringList& cut)
+void CheckComboBox(QComboBox* combo, QStringList& cut)
 {
     QStyleOptionComboBox option;
     option.initFrom(combo);
@@ -120,9 +120,14 @@ void CheckComboBox(const QComboBox* combo, QStringList& cut)
             cut << Describe(combo, "drop-down entry", text, needed, room);
     }
     // The open list shows every entry whole as well.
-    const int listRoom = std::max(combo->view()->minimumWidth(), combo->width()) - 2 * combo->view()->frameWidth();
-    for (int i = 0; i < combo->count(); ++i) {
-        const QString text = combo->itemText(i);
+    if (combo->count() == 0 || !combo->isVisible())
+        return;
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    const bool opened = QTest::qWaitFor([view] { return view->isVisible(); });
+    const int listRoom = opened ? view->viewport()->width() : 0;
+    combo->hidePopup();
+    for (const QString& text : std::as_const(texts)) {
         const int needed = metrics.horizontalAdvance(text);
         if (needed > listRoom)
             cut << Describe(combo, "drop-down list entry", text, needed, listRoom);
