@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -247,6 +248,27 @@ private slots:
         SimPeer* other = port == 2 ? fFirst : fSecond;
         QVERIFY(talkedTo->TranscriptTexts().size() > (port == 2 ? 0 : firstBefore));
         QCOMPARE(other->TranscriptTexts().size(), port == 2 ? firstBefore : 0);
+    }
+
+    // The real program started as the restart starts it (no arguments, the
+    // choice in its environment) reads its generator on COM2 and asks COM1
+    // nothing.
+    void ProgramStartsOnTheHandedPort()
+    {
+        QProcess panel;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PULSEPANEL_PORTS"), PortsText());
+        env.insert(QString::fromLatin1(platform::HandOverVariable()), QStringLiteral("2"));
+        panel.setProcessEnvironment(env);
+        panel.start(QStringLiteral(PULSEPANEL_PATH), {});
+        QVERIFY(panel.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(fSecond->TranscriptTexts().size() > 10, 20000);
+        QVERIFY(fFirst->TranscriptTexts().isEmpty());
+        panel.terminate();
+        if (!panel.waitForFinished(5000)) {
+            panel.kill();
+            panel.waitForFinished(5000);
+        }
     }
 };
 
