@@ -16,6 +16,7 @@
 
 #include <stdexcept>
 
+#include "ui/AccessibleNames.h"
 #include "ui/TCheckListBox.h"
 #include "ui/TMessageForm.h"
 #include "ui/TPlusSpinEdit.h"
@@ -56,6 +57,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     setWindowIcon(QIcon(QStringLiteral(":/ui/pulsepanel.png")));
     setFont(TahomaFont::At(11));
 
+    AccessibleNames::InstallInterfaces();
     BuildWindow();
     // Fixed single border: the window takes the size of the menu bar and the
     // client area and cannot be resized.
@@ -64,6 +66,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
 
     MessageForm = new TMessageForm(this);
     FillChannelLists();
+    AccessibleNames::Apply(*this);
     CentreOnScreen();
 }
 
@@ -123,6 +126,7 @@ void TMainForm::BuildMainMenu()
     QMenu* file = menu(MainMenu1, "File1", "&File");
     item1(file, "Exit1", "E&xit", &TMainForm::Exit1Click);
     item1(file, "R1", "&Restart App", &TMainForm::R1Click);
+    item(file, QStringLiteral("ChoosePort1"), QStringLiteral("Choose &Port\u2026"), &TMainForm::ChoosePort1Click);
 
     // Bins 1 to 9 by their digit; 10 to 12 by their last digit, shared with
     // 0 to 2 (pressing it again moves on to the next entry with that letter).
@@ -152,6 +156,13 @@ void TMainForm::BuildMainMenu()
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     item1(storage, "RestoreSettingsFromFile1", "Restore Settings From &File", &TMainForm::RestoreSettingsFromFile1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    // Our own entries, after the designed ones. The recent list is read from
+    // the program's settings when the submenu opens.
+    item(storage, QStringLiteral("CompareWithFile1"), QStringLiteral("&Compare with File\u2026"),
+         &TMainForm::CompareWithFile1Click);
+    RecentSettingsFiles1 = menu(storage, "RecentSettingsFiles1", "Recen&t Settings Files");
+    connect(RecentSettingsFiles1, &QMenu::aboutToShow, this, &TMainForm::FillRecentFilesMenu);
+    ShowRecentFiles({});
 
     QMenu* tools = menu(MainMenu1, "ools1", "&Tools");
     item1(tools, "Up1", "&Refresh", &TMainForm::Up1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));

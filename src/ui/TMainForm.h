@@ -21,6 +21,8 @@ class CommandTerminal;
 class TCheckListBox;
 class TMessageForm;
 class TMainFormLink;
+struct RestoreOutcome;
+struct SaveOutcome;
 struct TStartupServices;
 class TPlusSpinEdit;
 struct HandlerResult;
@@ -184,6 +186,10 @@ public:
     // --- main menu -----------------------------------------------------------
     QMenuBar* MainMenu1 = nullptr;
     QAction* EnableLoggingMenu = nullptr;
+    QMenu* RecentSettingsFiles1 = nullptr;
+    // The boxes of the recent list and of a comparison in demonstration mode.
+    static QString MissingRecentFileText(const QString& Path);
+    static QString CompareInDemoModeText();
 
     // --- other windows -------------------------------------------------------
     TMessageForm* MessageForm = nullptr;
@@ -227,6 +233,21 @@ public slots:
     void EnableLoggingMenuClick();
     void WebSite1Click();
     void About1Click();
+    // File › Choose Port…: the port picker, then a restart on the port chosen.
+    void ChoosePort1Click();
+    // Storage › Compare with File… and Storage › Recent Settings Files, our
+    // own entries after the designed ones (TMainFormCompare.cpp). The clicks
+    // go through the link's file-command queue; the ...Now calls run there
+    // once the panel is free.
+    void CompareWithFile1Click();
+    void CompareWithFileNow();
+    void RestoreNamedFileNow(const QString& Path);
+    void OpenRecentFile(const QString& Path);
+    void ClearRecentFiles1Click();
+    void FillRecentFilesMenu();
+    // A file saved or restored goes to the front of the recent list.
+    void NoteSettingsFile(const SaveOutcome& Outcome);
+    void NoteSettingsFile(const RestoreOutcome& Outcome);
 
     // System timer, trigger, gate and clocks.
     void RunStopbtnClick();
@@ -294,5 +315,6 @@ private:
     void BuildTerminal(QWidget* Client);
     void BuildSystemInfo(QWidget* Client);
     void BuildMainMenu();
+    void ShowRecentFiles(const QStringList& Files);
     void CentreOnScreen();
 };

@@ -213,6 +213,7 @@ void TMainForm::BuildWindow()
     BuildSystemInfo(client);
     BuildMainMenu();
     GiveContainerFonts(this);
+    TMainFormStyle::FitTexts(client);
 
     // Tab walks the window in reading order: the Run/Stop button, then each
     // page control's tabs and the controls of its pages, column by column
@@ -472,7 +473,7 @@ void TMainForm::BuildChannelPage(int Channel, QWidget* Page)
         }
         }
         if (*row.ControlHint != '\0')
-            SetHint(control, row.ControlHint, true);
+            SetHint(control, ChannelPageTable::ControlHint(row, Channel).toLatin1().constData(), true);
     }
 
     // Bind the handlers of this page's controls, one handler per kind of control.

@@ -149,8 +149,11 @@ public:
     // poll, another save or restore, an open box), a command waits, once,
     // until the panel says it is free; chosen again meanwhile it is not
     // queued a second time. Returns false when it was waiting already.
-    enum class FileCommand : quint8 { Save, Restore };
-    bool RunFileCommandWhenFree(FileCommand command);
+    // Compare asks for a file and compares it with a fresh reading;
+    // RestoreNamed restores `path` without the dialog (a recent file, the
+    // compare window's Restore File). Of named restores the last choice counts.
+    enum class FileCommand : quint8 { Save, Restore, Compare, RestoreNamed };
+    bool RunFileCommandWhenFree(FileCommand command, const QString& path = QString());
     bool BusyForFileCommands() const;
     const QList<FileCommand>& WaitingFileCommands() const { return fWaitingFileCommands; }
     static QString WaitingNote(const QList<FileCommand>& commands);
@@ -170,6 +173,7 @@ private:
 
     TMainForm& fForm;
     QList<FileCommand> fWaitingFileCommands;
+    QString fNamedRestorePath;
     QMap<QString, QString> fCaptionNotes;
     // The notes as they stand at the end of the caption now.
     QString fShownNotes;

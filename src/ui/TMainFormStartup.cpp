@@ -93,10 +93,12 @@ bool TMainFormLink::BusyForFileCommands() const
            FileCommands.Running() || QApplication::activeModalWidget() != nullptr;
 }
 
-bool TMainFormLink::RunFileCommandWhenFree(FileCommand command)
+bool TMainFormLink::RunFileCommandWhenFree(FileCommand command, const QString& path)
 {
     if (ComPort.IsShutDown())
         return true;
+    if (command == FileCommand::RestoreNamed)
+        fNamedRestorePath = path;
     if (fWaitingFileCommands.contains(command))
         return false;
     if (fWaitingFileCommands.isEmpty() && !BusyForFileCommands()) {
@@ -119,19 +121,46 @@ void TMainFormLink::RunWaitingFileCommand()
 
 void TMainFormLink::RunFileCommand(FileCommand command)
 {
-    if (command == FileCommand::Save)
-        FileCommands.SaveToFile();
-    else
-        FileCommands.RestoreFromFile();
+    switch (command) {
+    case FileCommand::Save:
+        fForm.NoteSettingsFile(FileCommands.SaveToFile());
+        break;
+    case FileCommand::Restore:
+        fForm.NoteSettingsFile(FileCommands.RestoreFromFile());
+        break;
+    case FileCommand::Compare:
+        fForm.CompareWithFileNow();
+        break;
+    case FileCommand::RestoreNamed: {
+        // A copy: another file chosen while this one is replayed waits with
+        // its own path.
+        const QString path = fNamedRestorePath;
+        fForm.RestoreNamedFileNow(path);
+        break;
+    }
+    }
     PanelMayBeFree();
 }
 
 QString TMainFormLink::WaitingNote(const QList<FileCommand>& commands)
 {
     QStringList names;
-    for (const FileCommand command : commands)
-        names << (command == FileCommand::Save ? QStringLiteral("Save Settings To File")
-                                               : QStringLiteral("Restore Settings From File"));
+    for (const FileCommand command : commands) {
+        switch (command) {
+        case FileCommand::Save:
+            names << QStringLiteral("Save Settings To File");
+            break;
+        case FileCommand::Restore:
+            names << QStringLiteral("Restore Settings From File");
+            break;
+        case FileCommand::Compare:
+            names << QStringLiteral("Compare with File");
+            break;
+        case FileCommand::RestoreNamed:
+            names << QStringLiteral("Restore File");
+            break;
+        }
+    }
     if (names.isEmpty())
         return QString();
     return names.join(QStringLiteral(" and ")) + QStringLiteral(" waits for the panel to be free");

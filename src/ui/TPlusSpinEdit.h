@@ -97,7 +97,10 @@ public:
     // for the operator's eyes and ears only. The value itself is always in
     // this unit, unscaled; nothing on the wire depends on it.
     QString Unit() const { return fUnit; }
-    void setUnit(const QString& NewValue) { fUnit = NewValue; }
+    // Also names the unit in the control's help (Shift+F1), unless it has help of its own.
+    void setUnit(const QString& NewValue);
+    // The increment last written by the program: the finest step of digit selection.
+    double SavedIncrement() const { return fModel.SavedIncrement(); }
 
     // --- operations -------------------------------------------------------
     // Stores a value like setValue() but never raises OnChange and leaves the
@@ -107,6 +110,10 @@ public:
     void RightZero() { fModel.RightZero(); }
     // Moves and sizes the control, then lays out the spin buttons.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    // Our own: a line editor over the control for typing a whole value
+    // (SpinEditEntry), opened by F2, Enter and the context menu; nothing
+    // opens while the control is disabled.
+    void OpenEntry();
 
     // --- read-only state, for the window's layout and for tests ------------
     int IncExponent() const { return fModel.IncExponent(); }

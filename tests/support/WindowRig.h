@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <functional>
@@ -50,7 +51,12 @@ public:
     explicit WindowRig(const QString& model, const QStringList& simOptions = {})
         : Sim(QStringList{QStringLiteral("--model"), model} + simOptions),
           Ports(QStringLiteral("COM1=") + Sim.Device()), Keyboard(QStringList{QStringLiteral("pulsepanel")}, nullptr)
-    {}
+    {
+        // The program's settings (the recent files a save or restore notes,
+        // the timing diagram's place) go to a test folder, never the user's.
+        // Nothing reads them before a menu command, so this is soon enough.
+        QStandardPaths::setTestModeEnabled(true);
+    }
 
     WindowRig(const WindowRig&) = delete;
     WindowRig& operator=(const WindowRig&) = delete;

@@ -516,7 +516,7 @@ private slots:
         QTest::newRow("shot counter enable") << "ShotCountEnbl"
                                              << "";
         QTest::newRow("channel enable") << "ChEnablebox3"
-                                        << "Enables or disables channel ";
+                                        << "Enables or disables channel C";
         QTest::newRow("delay group") << "ChDelayGrp3"
                                      << "Sets channel delay from selected sync source";
         QTest::newRow("delay spin edit") << "ChDelayAdj3"
@@ -638,11 +638,17 @@ private slots:
         QTest::addColumn<QStringList>("entries"); // name=caption (without its menu letter), ">" marks a submenu
         QTest::newRow("MainMenu1") << "MainMenu1"
                                    << QStringList{">File1=File", ">Storage1=Storage", ">ools1=Tools", ">Help1=Help"};
-        QTest::newRow("File1") << "File1" << QStringList{"Exit1=Exit", "R1=Restart App"};
+        QTest::newRow("File1") << "File1"
+                               << QStringList{"Exit1=Exit", "R1=Restart App",
+                                              // our own entry after the designed ones
+                                              "ChoosePort1=Choose Port\u2026"};
         QTest::newRow("Storage1") << "Storage1"
                                   << QStringList{">SaveToBin1=Save To Bin", ">RestoreFromBin1=Restore From Bin",
                                                  "SaveToFile1=Save Settings To File",
-                                                 "RestoreSettingsFromFile1=Restore Settings From File"};
+                                                 "RestoreSettingsFromFile1=Restore Settings From File",
+                                                 // our own entries after the designed ones
+                                                 "CompareWithFile1=Compare with File\u2026",
+                                                 ">RecentSettingsFiles1=Recent Settings Files"};
         QStringList save;
         QStringList restore{"Default01=Default 0"};
         for (int bin = 1; bin <= 12; ++bin) {

@@ -231,9 +231,10 @@ private slots:
         CtrlKeypadZero.addKeyClick(Qt::Key_0, Qt::ControlModifier | Qt::KeypadModifier);
         QTest::newRow("ctrl+keypad 0") << 2 << 1.0 << 0.0 << 0.0 << 1234.56 << CtrlKeypadZero << 1234.0 << 0 << 1;
 
+        // Enter is left out: it opens the whole-value entry (SpinEditEntryTest).
         QTestEventList Inert;
         for (Qt::Key K : {Qt::Key_Minus, Qt::Key_Period, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Home, Qt::Key_End,
-                          Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Return, Qt::Key_Escape})
+                          Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Escape})
             Inert.addKeyClick(K);
         Inert.addKeyClicks(QStringLiteral("-.x "));
         QTest::newRow("no other key does anything") << 2 << 1.0 << 0.0 << 0.0 << 12.5 << Inert << 12.5 << 0 << 0;
