@@ -188,15 +188,27 @@ QList<SettingDifference> Compare(const QStringList& generatorLines, const QStrin
 
 } // namespace SettingsCompare
 
+namespace {
+
+// The file is read before anything is asked of the generator, so that a file
+// that cannot be read costs no reading.
+bool LoadForCompare(CompareOutcome& outcome, const QString& path, QStringList& fileLines)
+{
+    outcome.Path = path;
+    if (SettingsFile::Load(path, fileLines, &outcome.Error))
+        return true;
+    outcome.Result = CompareOutcome::Kind::Unreadable;
+    return false;
+}
+
+} // namespace
+
 CompareOutcome CompareGeneratorWithFile(SettingsFileHost& host, const QString& path)
 {
     CompareOutcome outcome;
-    outcome.Path = path;
     QStringList fileLines;
-    if (!SettingsFile::Load(path, fileLines, &outcome.Error)) {
-        outcome.Result = CompareOutcome::Kind::Unreadable;
+    if (!LoadForCompare(outcome, path, fileLines))
         return outcome;
-    }
     host.Initialize();
     return Judge(outcome, host.LastReadingOutcome(), host.Snapshot(), fileLines);
 }
@@ -204,11 +216,8 @@ CompareOutcome CompareGeneratorWithFile(SettingsFileHost& host, const QString& p
 CompareOutcome CompareReadingWithFile(const ReadingOutcome& reading, const QStringList& snapshot, const QString& path)
 {
     CompareOutcome outcome;
-    outcome.Path = path;
     QStringList fileLines;
-    if (!SettingsFile::Load(path, fileLines, &outcome.Error)) {
-        outcome.Result = CompareOutcome::Kind::Unreadable;
+    if (!LoadForCompare(outcome, path, fileLines))
         return outcome;
-    }
     return Judge(outcome, reading, snapshot, fileLines);
 }

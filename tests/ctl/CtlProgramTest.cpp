@@ -32,6 +32,7 @@ TEST(CtlProgram, HelpNamesEveryCommandAndExitCodeAndVersionIsTheProjects)
                              "read [--json]",
                              "save FILE",
                              "restore FILE",
+                             "diff FILE",
                              "send LINE...",
                              "query HEADER...",
                              "recall N",
@@ -51,7 +52,8 @@ TEST(CtlProgram, HelpNamesEveryCommandAndExitCodeAndVersionIsTheProjects)
                              "3  the generator stopped answering",
                              "4  file error",
                              "5  the generator's replies to the reading were not all values",
-                             "6  the generator refused a line it was sent (an error reply such as ?1, or no reply)"})
+                             "6  the generator refused a line it was sent (an error reply such as ?1, or no reply)",
+                             "7  diff: the generator and the file differ in at least one setting"})
         EXPECT_TRUE(help.Out.contains(QLatin1String(text))) << text;
 
     const CtlResult version = RunCtl({QStringLiteral("--version")}, QString());
