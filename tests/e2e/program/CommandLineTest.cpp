@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -336,10 +338,36 @@ TEST_P(RunScript, StartsThePanelAsTheRightUser)
     ASSERT_NE(panelUser, nullptr) << c.PanelUser;
     const uint expectedUid = panelUser->pw_uid;
 
-    const QString panel = QFileInfo(QString::fromLocal8Bit(PULSEPANEL_PATH)).canonicalFilePath();
-    const QString buildDir = QFileInfo(panel).dir().absolutePath() + QStringLiteral("/..");
-    const QString script = SourceDirOf(buildDir) + QStringLiteral("/scripts/run");
-    ASSERT_TRUE(QFileInfo(script).isExecutable()) << script.toStdString();
+    const QString builtPanel = QFileInfo(QString::fromLocal8Bit(PULSEPANEL_PATH)).canonicalFilePath();
+    const QString builtDir = QFileInfo(builtPanel).dir().absolutePath() + QStringLiteral("/..");
+    const QString builtScript = SourceDirOf(builtDir) + QStringLiteral("/scripts/run");
+    ASSERT_TRUE(QFileInfo(builtScript).isExecutable()) << builtScript.toStdString();
+
+    // The script and the two programs run from a copy in a folder every user
+    // may enter: the checkout itself may lie where only root can reach it
+    // (a CI clone under /root), and the user the panel is handed to must be
+    // able to start it.
+    QTemporaryDir copy(QDir::tempPath() + QStringLiteral("/pp-runscript-XXXXXX"));
+    ASSERT_TRUE(copy.isValid());
+    const QString root = copy.path();
+    const QStringList folders = {root, root + QStringLiteral("/scripts"), root + QStringLiteral("/build"),
+                                 root + QStringLiteral("/build/app"), root + QStringLiteral("/build/sim")};
+    const QList<std::pair<QString, QString>> files = {
+        {builtScript, root + QStringLiteral("/scripts/run")},
+        {builtPanel, root + QStringLiteral("/build/app/pulsepanel")},
+        {QFileInfo(builtDir + QStringLiteral("/sim/pulsegen-sim")).canonicalFilePath(),
+         root + QStringLiteral("/build/sim/pulsegen-sim")}};
+    for (const QString& folder : folders) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0) << folder.toStdString();
+    }
+    for (const auto& [from, to] : files) {
+        ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(to).constData(), 0755), 0) << to.toStdString();
+    }
+    const QString panel = QFileInfo(root + QStringLiteral("/build/app/pulsepanel")).canonicalFilePath();
+    const QString buildDir = root + QStringLiteral("/build");
+    const QString script = root + QStringLiteral("/scripts/run");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
