@@ -5,6 +5,7 @@
 #include "ui/TMainForm.h"
 
 #include "platform/Dialogs.h"
+#include "platform/PanelSettings.h"
 #include "storage/RecentFiles.h"
 #include "storage/SettingsCompare.h"
 #include "storage/SettingsFile.h"
@@ -15,20 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSettings>
-
-#include <memory>
-
-namespace {
-
-// The program's own settings, where the list lives between runs.
-std::unique_ptr<QSettings> RecentStore()
-{
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("pulsepanel"),
-                                       QStringLiteral("pulsepanel"));
-}
-
-} // namespace
 
 QString TMainForm::MissingRecentFileText(const QString& path)
 {
@@ -106,14 +93,14 @@ void TMainForm::NoteSettingsFile(const SaveOutcome& Outcome)
 {
     if (Outcome.Result != SaveOutcome::Kind::Saved)
         return;
-    const std::unique_ptr<QSettings> store = RecentStore();
+    const std::unique_ptr<QSettings> store = platform::PanelSettings();
     RecentFiles(*store).Add(Outcome.Path);
     FillRecentFilesMenu();
 }
 
 void TMainForm::NoteSettingsFile(const RestoreOutcome& Outcome)
 {
-    const std::unique_ptr<QSettings> store = RecentStore();
+    const std::unique_ptr<QSettings> store = platform::PanelSettings();
     RecentFiles recent(*store);
     switch (Outcome.Result) {
     case RestoreOutcome::Kind::Loaded:
@@ -135,7 +122,7 @@ void TMainForm::OpenRecentFile(const QString& Path)
 {
     if (Link == nullptr)
         return;
-    const std::unique_ptr<QSettings> store = RecentStore();
+    const std::unique_ptr<QSettings> store = platform::PanelSettings();
     if (RecentFiles(*store).DropIfMissing(Path)) {
         FillRecentFilesMenu();
         Link->Dialogs.MessageDlg(MissingRecentFileText(Path), platform::DialogKind::Warning,
@@ -147,7 +134,7 @@ void TMainForm::OpenRecentFile(const QString& Path)
 
 void TMainForm::ClearRecentFiles1Click()
 {
-    const std::unique_ptr<QSettings> store = RecentStore();
+    const std::unique_ptr<QSettings> store = platform::PanelSettings();
     RecentFiles(*store).Clear();
     FillRecentFilesMenu();
 }
@@ -156,7 +143,7 @@ void TMainForm::ClearRecentFiles1Click()
 // opens, so that another panel's files show as well.
 void TMainForm::FillRecentFilesMenu()
 {
-    const std::unique_ptr<QSettings> store = RecentStore();
+    const std::unique_ptr<QSettings> store = platform::PanelSettings();
     ShowRecentFiles(RecentFiles(*store).Files());
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/WindowPlacement.h"
 #include "platform/Dialogs.h"
+#include "platform/PanelSettings.h"
 #include "settings/TimelineModes.h"
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
@@ -36,12 +37,6 @@ constexpr std::array<int, 8> kPeriodChoices = {1, 2, 3, 5, 10, 20, 50, 100};
 constexpr int kCoalesceMs = 40;
 // While a reading runs the diagram looks again this often (the reading's end draws it anyway).
 constexpr int kReadingRecheckMs = 150;
-
-std::unique_ptr<QSettings> StateStore()
-{
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("pulsepanel"),
-                                       QStringLiteral("pulsepanel"));
-}
 
 const QString kGeometryKey = QStringLiteral("TimingDiagram/Geometry");
 const QString kPeriodsKey = QStringLiteral("TimingDiagram/Periods");
@@ -169,7 +164,7 @@ TTimingDiagram* TTimingDiagram::ShowFor(TMainForm& form)
 
 void TTimingDiagram::RestoreState()
 {
-    const std::unique_ptr<QSettings> store = StateStore();
+    const std::unique_ptr<QSettings> store = platform::PanelSettings();
     const int periods = store->value(kPeriodsKey, 1).toInt();
     const int index = PeriodsSel->findData(periods);
     PeriodsSel->setCurrentIndex(index < 0 ? 0 : index);
@@ -197,7 +192,7 @@ void TTimingDiagram::PlaceBesideMainWindow()
 
 void TTimingDiagram::SaveState() const
 {
-    const std::unique_ptr<QSettings> store = StateStore();
+    const std::unique_ptr<QSettings> store = platform::PanelSettings();
     store->setValue(kGeometryKey, saveGeometry());
     store->setValue(kPeriodsKey, View->Periods());
     store->setValue(kOutputsKey, OutputsBox->isChecked());
