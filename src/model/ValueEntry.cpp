@@ -1,6 +1,7 @@
 #include "model/ValueEntry.h"
 
 #include "model/PlusSpinModel.h"
+#include "model/TimelineAxis.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,10 +27,6 @@ constexpr Prefix kPrefixes[] = {{u'p', -12}, {u'n', -9}, {u'u', -6}, {u'\u00B5',
 // Units of the panel's other quantities (and the usual ones besides), so
 // that "5 V" into a seconds field is called a wrong unit, not an unknown one.
 constexpr const char16_t* kKnownUnits[] = {u"s", u"V", u"Hz", u"A", u"W"};
-
-// The engineering prefixes a time below one second is shown with.
-constexpr std::pair<int, const char16_t*> kEngineeringPrefixes[] = {
-    {-3, u"m"}, {-6, u"\u00B5"}, {-9, u"n"}, {-12, u"p"}};
 
 // The exponent is saturated here: any larger one over- or underflows a
 // double whatever the mantissa, and the saturation keeps the sum in an int.
@@ -334,17 +331,10 @@ QString EntryValueText(double value, int decimals, QStringView fieldUnit)
     QString text = sign + PlainText(magnitude, decimals);
     if (!fieldUnit.isEmpty())
         text += QLatin1Char(' ') + fieldUnit.toString();
-    if (fieldUnit == u"s" && magnitude > 0.0 && magnitude < 1.0) {
-        // Engineering form: the prefix whose number lies in [1, 1000).
-        const int e3 = int(std::floor(std::log10(magnitude) / 3.0)) * 3;
-        for (const auto& [exponent, name] : kEngineeringPrefixes) {
-            if (exponent != e3)
-                continue;
-            const int shown = std::max(0, decimals + e3);
-            const double scaled = magnitude / PlusSpinModel::PowerOf(10, e3);
-            text += QStringLiteral(" (") + sign + PlainText(scaled, shown) + QLatin1Char(' ') +
-                    QString::fromUtf16(name) + QStringLiteral("s)");
-        }
-    }
+    // Below a second the timing diagram's engineering form follows, to the
+    // same decimals: "(12.5 µs)".
+    if (fieldUnit == u"s" && magnitude > 0.0 && magnitude < 1.0)
+        text += QStringLiteral(" (") + sign +
+                TTimelineAxis::FormatTo(magnitude, PlusSpinModel::PowerOf(10, -decimals)) + QLatin1Char(')');
     return text;
 }
