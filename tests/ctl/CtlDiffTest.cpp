@@ -38,16 +38,6 @@ QString FileValue(const QString& path, const QString& header)
     return QString();
 }
 
-// Lines that set something: everything but queries.
-QStringList SetLines(const QStringList& lines)
-{
-    QStringList sets;
-    for (const QString& line : lines)
-        if (!line.endsWith(QLatin1Char('?')))
-            sets.append(line);
-    return sets;
-}
-
 } // namespace
 
 TEST(CtlDiff, SavedFileAgreesAChangedSettingIsItsOneLineAndNothingIsSent)

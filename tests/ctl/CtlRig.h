@@ -71,19 +71,6 @@ inline QString PortsOf(const SimPeer& sim, int number = 1)
     return QStringLiteral("COM") + QString::number(number) + QLatin1Char('=') + sim.Device();
 }
 
-// The settings part of the simulator's state: "PULS1:DEL" → "0.0000125" …
-inline QMap<QString, QString> DumpSettings(SimPeer& sim)
-{
-    QMap<QString, QString> settings;
-    for (const QString& line : sim.ControlLines(QStringLiteral("dump"))) {
-        const qsizetype blank = line.indexOf(QLatin1Char(' '));
-        const QString name = line.left(blank);
-        if (blank > 0 && name.contains(QLatin1Char(':')))
-            settings.insert(name, line.mid(blank + 1));
-    }
-    return settings;
-}
-
 // The lines the simulator received from `from` on.
 inline QStringList ReceivedSince(const SimPeer& sim, qsizetype from)
 {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -123,3 +124,27 @@ private:
     QString fDevice;
     QString fTranscript;
 };
+
+// The settings part of a simulator's state, from its `dump`:
+// "PULS1:DEL" → "0.0000125" …
+inline QMap<QString, QString> DumpSettings(SimPeer& sim)
+{
+    QMap<QString, QString> settings;
+    for (const QString& line : sim.ControlLines(QStringLiteral("dump"))) {
+        const qsizetype blank = line.indexOf(QLatin1Char(' '));
+        const QString name = line.left(blank);
+        if (blank > 0 && name.contains(QLatin1Char(':')))
+            settings.insert(name, line.mid(blank + 1));
+    }
+    return settings;
+}
+
+// Lines that set something, out of a transcript: everything but queries.
+inline QStringList SetLines(const QStringList& lines)
+{
+    QStringList sets;
+    for (const QString& line : lines)
+        if (!line.endsWith(QLatin1Char('?')))
+            sets.append(line);
+    return sets;
+}

@@ -32,16 +32,6 @@ TCompareWindow* Window(TMainForm& form)
     return form.findChild<TCompareWindow*>(QStringLiteral("CompareWindow"));
 }
 
-// Lines that are not queries: what the panel told the generator.
-QStringList Commands(const QStringList& lines)
-{
-    QStringList commands;
-    for (const QString& line : lines)
-        if (!line.endsWith(QLatin1Char('?')))
-            commands.append(line);
-    return commands;
-}
-
 // The value of `header`'s line in a settings file.
 QString FileValue(const QString& path, const QString& header)
 {
@@ -50,19 +40,6 @@ QString FileValue(const QString& path, const QString& header)
             return line.mid(header.size() + 1);
     }
     return QString();
-}
-
-// The settings part of the simulator's state: "PULS1:DEL" → "0.0000125" …
-QMap<QString, QString> DumpSettings(SimPeer& sim)
-{
-    QMap<QString, QString> settings;
-    for (const QString& line : sim.ControlLines(QStringLiteral("dump"))) {
-        const qsizetype blank = line.indexOf(QLatin1Char(' '));
-        const QString name = line.left(blank);
-        if (blank > 0 && name.contains(QLatin1Char(':')))
-            settings.insert(name, line.mid(blank + 1));
-    }
-    return settings;
 }
 
 QStringList Rows(const TCompareWindow& window)
@@ -165,7 +142,7 @@ private slots:
         QVERIFY(window.DifferencesTable->isVisible());
         // A whole reading of its own, and nothing sent.
         QVERIFY(rig.SinceMark().contains(QStringLiteral(":PULS4:MUX?")));
-        QCOMPARE(Commands(rig.SinceMark()), QStringList());
+        QCOMPARE(SetLines(rig.SinceMark()), QStringList());
 
         // Restore File: every line of the file goes out, the generator holds
         // what it held at the save, and the window says they agree.
@@ -175,7 +152,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.Dialogs.Texts().contains(QStringLiteral("Settings loaded.")), 30000);
         // No file dialog: the window's file.
         QCOMPARE(rig.Dialogs.Texts().mid(asked), QStringList{QStringLiteral("Settings loaded.")});
-        QCOMPARE(Commands(rig.SinceMark()).size(), CrLfFileLines(path).size() - 5);
+        QCOMPARE(SetLines(rig.SinceMark()).size(), CrLfFileLines(path).size() - 5);
         QCOMPARE(DumpSettings(rig.Sim), saved);
         QTRY_COMPARE(window.SummaryLbl->text(), QStringLiteral("The generator and the file agree on every setting."));
         QCOMPARE(window.DifferencesTable->rowCount(), 0);
@@ -225,7 +202,7 @@ private slots:
                  QStringLiteral("The generator and the file agree on every setting."));
         // Two whole readings, one after the other: the launch reading and the comparison's own.
         QCOMPARE(rig.SinceMark().count(QStringLiteral(":PULS8:MUX?")), 2);
-        QCOMPARE(Commands(rig.SinceMark()), QStringList());
+        QCOMPARE(SetLines(rig.SinceMark()), QStringList());
     }
 
     // Replies that are no values make the reading incomplete: the window says

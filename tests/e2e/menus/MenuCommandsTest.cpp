@@ -84,16 +84,6 @@ private:
     QTimer fTimer;
 };
 
-// Lines that are not queries: what the panel told the generator.
-QStringList Commands(const QStringList& lines)
-{
-    QStringList commands;
-    for (const QString& line : lines)
-        if (!line.endsWith(QLatin1Char('?')))
-            commands.append(line);
-    return commands;
-}
-
 // The window created against the simulator with the program's real message
 // boxes and file dialogs, for what only the real ones show.
 bool StartWithRealDialogs(WindowRig& rig, platform::Dialogs& dialogs)
@@ -418,7 +408,7 @@ private slots:
         QCOMPARE(operatorAtTheScreen.FileDialogs, 1);
         QCOMPARE(operatorAtTheScreen.RefusedNames, 0);
         QCOMPARE(operatorAtTheScreen.Texts(), QStringList{QStringLiteral("Settings loaded.")});
-        QCOMPARE(Commands(rig.SinceMark()),
+        QCOMPARE(SetLines(rig.SinceMark()),
                  (QStringList{QStringLiteral(":PULS0:PER 0.002"), QStringLiteral(":PULS1:WIDT 0.0000015")}));
     }
 
@@ -481,7 +471,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.Link().FileCommands.Running(), 10000);
         QTest::qWait(500);
-        QVERIFY(captionWhileWaiting.endsWith(QStringLiteral(" - Save Settings To File waits for the panel to be free")));
+        QVERIFY(
+            captionWhileWaiting.endsWith(QStringLiteral(" - Save Settings To File waits for the panel to be free")));
         QVERIFY(!rig.Form.windowTitle().contains(QStringLiteral("waits")));
         QCOMPARE(CrLfFileLines(path).size(), 132);
         QVERIFY(!QFile::exists(QDir(folder.path()).filePath(QStringLiteral("second.txt"))));
@@ -508,7 +499,7 @@ private slots:
         QStringList sentWhenLoaded;
         rig.Dialogs.OnQuestion([&](const platform::ScriptedDialogs::Shown& shown) {
             if (shown.Text == QStringLiteral("Settings loaded."))
-                sentWhenLoaded = Commands(rig.SinceMark());
+                sentWhenLoaded = SetLines(rig.SinceMark());
         });
         rig.Mark();
 
@@ -517,7 +508,7 @@ private slots:
         QVERIFY(choice.Chosen);
         QTRY_VERIFY_WITH_TIMEOUT(rig.Dialogs.Texts().contains(QStringLiteral("Settings loaded.")), 30000);
         QCOMPARE(sentWhenLoaded, expected);
-        QCOMPARE(Commands(rig.SinceMark()), expected);
+        QCOMPARE(SetLines(rig.SinceMark()), expected);
         QCOMPARE(rig.Dialogs.Texts().count(QStringLiteral("Settings loaded.")), 1);
     }
 
@@ -540,7 +531,7 @@ private slots:
             QTest::keyClicks(edit, line);
             QTest::keyClick(edit, Qt::Key_Return);
         }
-        QCOMPARE(Commands(rig.Send(2)),
+        QCOMPARE(SetLines(rig.Send(2)),
                  (QStringList{QStringLiteral(":PULS1:WIDT 0.0000015"), QStringLiteral(":PULS1:WIDT 0.00000")}));
     }
 

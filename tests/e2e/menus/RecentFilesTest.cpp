@@ -36,15 +36,6 @@ QStringList Entries(TMainForm& form)
     return texts;
 }
 
-QStringList Commands(const QStringList& lines)
-{
-    QStringList commands;
-    for (const QString& line : lines)
-        if (!line.endsWith(QLatin1Char('?')))
-            commands.append(line);
-    return commands;
-}
-
 QSettings Store()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("pulsepanel"),
@@ -131,7 +122,7 @@ private slots:
         MenuAction(rig.Form, QStringLiteral("RecentSettingsFile5"))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(rig.Dialogs.Questions().size() > asked, 30000);
         QCOMPARE(rig.Dialogs.Texts().mid(asked), QStringList{QStringLiteral("Settings loaded.")});
-        QCOMPARE(Commands(rig.SinceMark()), QStringList{QStringLiteral(":PULS1:WIDT 0.0000015")});
+        QCOMPARE(SetLines(rig.SinceMark()), QStringList{QStringLiteral(":PULS1:WIDT 0.0000015")});
         QCOMPARE(Entries(rig.Form).first(), QStringLiteral("&1 ") + file("bench.txt"));
 
         // Another run of the program finds the same list.
