@@ -11,9 +11,19 @@
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
 
+#include <QAbstractSocket>
+#include <QDeadlineTimer>
+#include <QTcpServer>
+#include <QThread>
+
 #include <cstdio>
 
 namespace {
+
+// How long a copy started by a restart waits for its listening addresses
+// while the copy before it ends.
+constexpr int kRestartListenWaitMs = 5000;
+constexpr int kRestartListenRetryMs = 100;
 
 QStringList ArgumentsOf(int argc, char* argv[])
 {
@@ -29,10 +39,61 @@ void Print(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+// A copy started by a restart may find an address still held by the copy
+// before it, which ends meanwhile: it waits a while, as long as the address
+// is only in use. Any other reason shows when the listener tries.
+void WaitWhileInUse(const ListenAddresses& where)
+{
+    if (where.Port == 0)
+        return;
+    const QDeadlineTimer deadline(kRestartListenWaitMs);
+    for (const QHostAddress& address : where.Addresses) {
+        for (;;) {
+            QTcpServer probe;
+            if (probe.listen(address, where.Port) || probe.serverError() != QAbstractSocket::AddressInUseError ||
+                deadline.hasExpired())
+                break;
+            QThread::msleep(kRestartListenRetryMs);
+        }
+    }
+}
+
+// The listener opened `address` at the port it listens on.
+bool ListensAt(const CommandListener& listener, const QHostAddress& address)
+{
+    return listener.ListensOn(address);
+}
+
+// Listens as --listen asks. A script is told where the panel is: when that
+// address, or 127.0.0.1 of the loopback pair, does not open, the panel ends.
+// ::1 alone may be missing on a machine without IPv6: only a warning.
+bool ListenAsAsked(TNetworkFace& face, bool restarted)
+{
+    const ListenAddresses& where = face.Listener.Options().Where;
+    if (restarted)
+        WaitWhileInUse(where);
+    const bool listening = face.StartListening();
+    const QString error = face.Listener.Error();
+    if (error.isEmpty())
+        return true;
+    const bool required =
+        !listening || (where.DefaultAddresses && !ListensAt(face.Listener, QHostAddress(QHostAddress::LocalHost)));
+    if (!required) {
+        Print(stderr, QStringLiteral("pulsepanel: warning: cannot listen on ") + error + QLatin1Char('\n'));
+        return true;
+    }
+    face.StopListening();
+    Print(stderr, QStringLiteral("pulsepanel: cannot listen on ") + error + QLatin1Char('\n'));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // Taken first, so that nothing this copy starts inherits it.
+    const bool restarted = platform::TakeRestartMark();
+    platform::KeepRunningWhenOutputCloses();
     // The command line is read before the application object exists: --help,
     // --version and a wrong switch must answer on a machine without a display
     // and must not scan the serial ports.
@@ -59,6 +120,8 @@ int main(int argc, char* argv[])
               QStringLiteral("pulsepanel: ") + networkError + QStringLiteral("\n\n") + platform::PanelUsageText());
         return 1;
     }
+    for (const QString& warning : network->Warnings)
+        Print(stderr, QStringLiteral("pulsepanel: warning: ") + warning + QLatin1Char('\n'));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pulsepanel"));
@@ -69,6 +132,7 @@ int main(int argc, char* argv[])
     platform::GuiDialogs dialogs;
     platform::SwitchKeyboardState keyboard(commandLine.Arguments, platform::CreateSystemKeyboardState());
     platform::SystemApplicationControl control;
+    control.SetNewCopyArguments(platform::NewCopyArguments(commandLine));
     platform::PortDirectory ports;
 
     TStartupServices services;
@@ -86,8 +150,15 @@ int main(int argc, char* argv[])
     // The listener exists in any case, so that Tools › Network Access can
     // switch it on; it listens at once only with --listen.
     TNetworkFace* face = TNetworkFace::Attach(form, *network);
-    if (face != nullptr && !commandLine.Listen.isEmpty() && !face->StartListening())
-        Print(stderr, QStringLiteral("pulsepanel: cannot listen: ") + face->Listener.Error() + QLatin1Char('\n'));
+    if (!commandLine.Listen.isEmpty()) {
+        if (face == nullptr) {
+            Print(stderr, QStringLiteral("pulsepanel: warning: demonstration mode has no network access; "
+                                         "--listen is not used\n"));
+        } else if (!ListenAsAsked(*face, restarted)) {
+            form.ExitApp();
+            return 1;
+        }
+    }
     form.show();
     return QApplication::exec();
 }

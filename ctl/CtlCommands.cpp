@@ -154,6 +154,18 @@ Outcome Save(const QString& path, CtlSession& session)
     return std::nullopt;
 }
 
+// A restore that ended early says which of the file's lines the generator
+// had been sent by then: a script can tell what it holds and go on from there.
+CtlFailure WithLinesSent(CtlFailure failure, const RestoreOutcome& outcome, const QString& file)
+{
+    failure.Line += QStringLiteral("; ") + QString::number(outcome.Sent) + QStringLiteral(" of the ") +
+                    QString::number(outcome.Lines) + QStringLiteral(" lines of \"") + file +
+                    QStringLiteral("\" had been sent");
+    if (!outcome.SentLines.isEmpty())
+        failure.Line += QStringLiteral(": ") + SettingsFileCommands::LineNumbersText(outcome.SentLines);
+    return failure;
+}
+
 // Storage › Restore Settings From File without the dialog: the panel's replay
 // (comment lines skipped, the pause before every line, unreadable and
 // oversized files refused) and its reading back.
@@ -163,15 +175,16 @@ Outcome Restore(const QString& path, CtlConsole& console, CtlSession& session)
     const RestoreOutcome outcome = commands.Replay(path, [&console, &path] {
         console.Note(QStringLiteral("the file \"") + path + QStringLiteral("\" holds no line; nothing was sent"));
     });
+    const QString file = QDir::toNativeSeparators(path);
     if (auto failure = session.LinkFailure())
-        return failure;
+        return WithLinesSent(*failure, outcome, file);
     if (outcome.Result == RestoreOutcome::Kind::Unreadable)
         return CtlFailure{CtlExit::FileError, outcome.Error};
     // A reading back that did not complete leaves the generator's state
     // unknown, which weighs more than the lines it refused.
     if (auto failure = session.ReadingFailure(QStringLiteral("the reading back")))
-        return failure;
-    return RefusalFailure(session, outcome.Refused, outcome.Sent, QDir::toNativeSeparators(path));
+        return WithLinesSent(*failure, outcome, file);
+    return RefusalFailure(session, outcome.Refused, outcome.Sent, file);
 }
 
 Outcome RunCommand(const CtlOptions& options, CtlConsole& console, CtlSession& session)

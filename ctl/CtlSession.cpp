@@ -251,6 +251,20 @@ bool CtlSession::ReadState()
     // reach a settings file or standard output.
     SettingsSnapshot = complete ? reader.Snapshot() : QStringList();
     fReadingNote = reader.Report();
+    // A word of the generator's that pulsectl has no list entry for is still
+    // its value (the snapshot carries it): one line says so, and the command
+    // goes on to its own end.
+    if (complete && !fLastReading.UnknownWords.isEmpty()) {
+        QStringList named;
+        for (const UnknownWord& unknown : fLastReading.UnknownWords)
+            named << unknown.Header + QLatin1Char(' ') + unknown.Word;
+        const qsizetype count = named.size();
+        fConsole.Note(QStringLiteral("the generator on ") + PortText() + QStringLiteral(" named ") +
+                      QString::number(count) +
+                      (count == 1 ? QStringLiteral(" setting with a word pulsectl does not know, kept as received: ")
+                                  : QStringLiteral(" settings with words pulsectl does not know, kept as received: ")) +
+                      named.join(QStringLiteral(", ")));
+    }
     return complete;
 }
 

@@ -266,7 +266,26 @@ std::vector<std::pair<std::string, std::string>> TSimInstrument::Settings() cons
 
 std::string TSimInstrument::Execute(const std::string& line, TClock::time_point now)
 {
-    const TSimCommand command = TSimCommand::Parse(line);
+    // Commands joined by ";" run in order, each as if it came alone, and
+    // answer on one line, their replies joined by ";" as SCPI joins the
+    // replies of queries. The first refused command ends the line: its error
+    // reply is the last, and the commands after it are not carried out, so
+    // that a client never finds half of what followed an error taken.
+    std::string reply;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = line.find(';', start);
+        const std::string part = ExecuteCommand(line.substr(start, end - start), now);
+        reply += (start == 0 ? "" : ";") + part;
+        if (end == std::string::npos || part == UnknownCommand || part == BadValue)
+            return reply;
+        start = end + 1;
+    }
+}
+
+std::string TSimInstrument::ExecuteCommand(const std::string& text, TClock::time_point now)
+{
+    const TSimCommand command = TSimCommand::Parse(text);
     if (!command.Valid)
         return UnknownCommand;
     Fold(now);

@@ -33,6 +33,8 @@ public:
     // Executes one received line and returns the reply without its line end:
     // the value of a query, "ok" for an accepted set command, "?1" for an
     // unknown command, "?2" for a missing, malformed or out-of-range value.
+    // A line of commands joined by ";" gets their replies joined by ";", up to
+    // and including the first error reply; the commands after it are not run.
     std::string Execute(const std::string& line, TClock::time_point now);
 
     // Front-panel actions.
@@ -49,6 +51,7 @@ public:
     std::vector<std::pair<std::string, std::string>> Settings() const;
 
 private:
+    std::string ExecuteCommand(const std::string& text, TClock::time_point now);
     std::string ExecuteSpecial(const TSimCommand& command, TClock::time_point now, bool& handled);
     std::string ExecuteSetting(const TSimCommand& command);
     std::optional<std::string> Accept(const TSimSetting& setting, const std::string& argument) const;

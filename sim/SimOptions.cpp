@@ -199,7 +199,11 @@ spells them, numbers as plain decimal text without exponent), "ok" for an
 accepted set command, "?1" for an unknown command, one the model family does
 not have, or a channel above the channel count, "?2" for a missing, malformed
 or out-of-range value. A rejected command changes nothing. An empty line gets
-"?1".
+"?1". Commands joined by ";" on one line run in order, each as if it came
+alone (with its whole header; an empty part is an empty line), and get one
+reply line: their replies joined by ";", up to and including the first "?1" or
+"?2"; the commands after it are not carried out. ":PULS1:DEL 2E-6;:PULS1:DEL?"
+gets "ok;0.000002".
   *IDN?                                   identity
   *SAV n (1..12), *RCL n (0..12; 0 recalls the defaults)
   :PULS0:STAT ON|OFF|1|0, ?               run and stop
@@ -252,6 +256,11 @@ simulator):
   raw HEX             the next reply is exactly these bytes (hex pairs, for
                       example 00ff0d: NUL, 0xFF, CR), with no CR added
   long-reply N        the next reply is N digits and its CR
+  answer LINE TEXT    from now on the line LINE (for example :PULS0:MOD?;
+                      blanks around it ignored, letters in any case) is
+                      answered with TEXT (the rest of the control line)
+                      instead of the generator's reply; the line is still
+                      carried out. answer LINE alone ends it
   flood N             N bytes without any line end, now (paced like
                       long-reply: written as fast as the reader takes them)
   baud N              answer only at line speed N from now on

@@ -38,6 +38,21 @@ std::string TrimRight(std::string text)
     return text;
 }
 
+// A received line as the answer table keys it: without blanks around it,
+// letters in upper case (the generator reads headers in any case).
+std::string AnswerKey(const std::string& line)
+{
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    std::string key = line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return key;
+}
+
 bool ToNumber(const std::string& text, long long& value, long long min, long long max)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -148,7 +163,9 @@ void TSimServer::OnLine(const std::string& line, TClock::time_point now)
     FTranscript.Record(std::chrono::duration<double, std::milli>(now.time_since_epoch()).count(), speed, line);
     const bool answering = !Silenced(now) && !FCut;
     if (speed == FBaud) {
-        const std::string reply = FInstrument.Execute(line, now);
+        std::string reply = FInstrument.Execute(line, now);
+        if (const auto answer = FAnswers.find(AnswerKey(line)); answer != FAnswers.end())
+            reply = answer->second;
         if (answering)
             Answer(reply, now);
     } else if (FWrongSpeedGarbled && speed > 0 && answering) {
@@ -382,6 +399,19 @@ void TSimServer::OnControl(const std::string& line, TClock::time_point now)
             FGarbageText = TrimRight(line.substr(from));
         }
         done = true;
+    } else if (verb == "answer" && args >= 1) {
+        // A reply that no state of the generator produces, for one query
+        // (a word of a newer firmware, a value out of range): the text is the
+        // rest of the line as typed, inner blanks included.
+        const std::string key = AnswerKey(words[1]);
+        if (args == 1) {
+            FAnswers.erase(key);
+        } else {
+            const std::size_t at = line.find(words[1], line.find(verb) + verb.size());
+            const std::size_t from = line.find_first_not_of(" \t", at + words[1].size());
+            FAnswers[key] = TrimRight(line.substr(from));
+        }
+        done = true;
     } else if (verb == "split" && args == 2 && ToNumber(words[1], a, 0, 1 << 20) && ToNumber(words[2], b, 0, maxMs)) {
         FSplitBytes = static_cast<int>(a);
         FSplitGapMs = static_cast<int>(b);
@@ -472,6 +502,7 @@ std::string TSimServer::Dump(TClock::time_point now) const
     add("wrong_speed", FWrongSpeedGarbled ? "garbled" : "silent");
     add("garbled_sent", std::to_string(FGarbledSent));
     add("no_cr", FNoCr ? "1" : "0");
+    add("answers", std::to_string(FAnswers.size()));
     add("paced_left", std::to_string(FPaced.size() - FPacedAt + static_cast<std::size_t>(FFloodRemaining)));
     for (const auto& [header, value] : FInstrument.Settings())
         add(header, value);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -90,6 +91,9 @@ private:
 
     int FBaud;                           // the only line speed answered
     bool FNoCr = false;                  // replies without their CR
+    // Lines answered with a text of the test's instead of the generator's
+    // reply, by the line trimmed and in upper case.
+    std::map<std::string, std::string> FAnswers;
     std::optional<std::string> FNextRaw; // the next reply: exactly these bytes
     long long FNextLongBytes = 0;        // the next reply: this many digits and CR
     std::string FPaced;

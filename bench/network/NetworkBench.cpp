@@ -1,6 +1,9 @@
 // The panel's raw socket under load, measured as a script would feel it:
 // clients in threads of their own, one query on its way each, while the
-// window's event loop serves them through the one queue at the real pace.
+// window's event loop serves them through the one queue at the real pace,
+// with the status poll running. Every figure is printed with its limit and
+// a verdict (pass or FAIL); a figure that could not be measured fails. The
+// exit code is 0 only when every figure passes.
 
 #include "WindowRig.h"
 
@@ -9,6 +12,7 @@
 #include "ui/TPlusSpinEdit.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
@@ -87,6 +91,22 @@ void RunDeafClient(quint16 port, const std::atomic<bool>& stop, bool& dropped)
     dropped = socket.state() != QAbstractSocket::ConnectedState;
 }
 
+// Counts the verdicts and words each one.
+class Verdicts {
+public:
+    const char* Check(bool ok)
+    {
+        ++(ok ? fPassed : fFailed);
+        return ok ? "pass" : "FAIL";
+    }
+    int Passed() const { return fPassed; }
+    int Failed() const { return fFailed; }
+
+private:
+    int fPassed = 0;
+    int fFailed = 0;
+};
+
 double Percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -99,6 +119,7 @@ double Percentile(std::vector<double> values, double p)
 struct RunResult {
     double PerSecond = 0;
     double P99Ms = 0;
+    qsizetype Waits = 0;
     int Errors = 0;
     bool DeafDropped = false;
 };
@@ -136,6 +157,7 @@ RunResult Run(quint16 port, int clients, bool deaf, double seconds)
     }
     run.PerSecond = double(replies) / (elapsedMs / 1000.0);
     run.P99Ms = Percentile(latencies, 0.99);
+    run.Waits = qsizetype(latencies.size());
     run.DeafDropped = dropped;
     return run;
 }
@@ -167,46 +189,69 @@ int main(int argc, char* argv[])
     }
     const quint16 port = face->Listener.Port();
 
+    Verdicts verdicts;
+    const qsizetype wireMark = rig.Sim.Transcript().size();
+
     // One exchange as the panel makes it: the pause, the query, the reply.
     rig.Link().StopStatusTimer();
     QElapsedTimer exchange;
     exchange.start();
     constexpr int kProbe = 30;
+    const QByteArray probe = ":PULS1:DEL";
+    QString probeReply;
     for (int i = 0; i < kProbe; ++i)
-        rig.Link().Comm.QueryValue(":PULS1:DEL");
+        probeReply = rig.Link().Comm.QueryValue(probe);
     const double exchangeMs = double(exchange.nsecsElapsed()) / 1e6 / kProbe;
     rig.Link().StartStatusTimer();
-    const double ceiling = 1000.0 / Communication::kDefaultPauseMs;
-    std::printf("one exchange: %.1f ms (30 ms pause + wire and reply); serial ceiling at 30 ms pacing: %.1f "
-                "exchanges/s\n\n",
-                exchangeMs, ceiling);
+    const double pauseMs = Communication::kDefaultPauseMs;
+    const double ceiling = 1000.0 / pauseMs;
+    // As the exchange benchmark: the pause and the bytes both ways at 115200
+    // baud (ten bits a byte), with 3 % to spare.
+    const double wireMs = double(probe.size() + 3 + probeReply.size() + 1) * 10.0 * 1000.0 / 115200.0;
+    const double exchangeLimitMs = (pauseMs + wireMs) * 1.03;
+    std::printf("one exchange: %.1f ms, limit (pause 30 + wire %.2f) x 1.03 = %.1f ms: ratio %.2f %s\n", exchangeMs,
+                wireMs, exchangeLimitMs, exchangeMs / exchangeLimitMs,
+                verdicts.Check(!probeReply.isEmpty() && exchangeMs <= exchangeLimitMs));
+    std::printf("serial ceiling at 30 ms pacing: %.1f exchanges/s; the status poll runs throughout\n\n", ceiling);
 
-    std::printf("clients  replies/s  ratio to ceiling  p99 wait ms  limit (clients+1) x exchange  ratio  errors\n");
+    std::printf("clients  replies/s  of ceiling  limit          p99 wait ms  (clients+1) x exchange  ratio  limit"
+                "          errors  limit\n");
     double fourClients = 0;
     for (const int clients : {1, 2, 4, 8}) {
         const RunResult run = Run(port, clients, false, seconds);
-        const double limit = (clients + 1) * exchangeMs;
-        std::printf("%7d  %9.1f  %16.2f  %11.1f  %28.1f  %5.2f  %6d\n", clients, run.PerSecond, run.PerSecond / ceiling,
-                    run.P99Ms, limit, run.P99Ms / limit, run.Errors);
+        const double share = run.PerSecond / ceiling;
+        const double shareLimit = clients == 1 ? 0.93 : 0.95;
+        const double waitLimitMs = (clients + 1) * exchangeMs;
+        // No wait measured is no p99.
+        const double waitRatio = run.Waits > 0 ? run.P99Ms / waitLimitMs : qInf();
+        std::printf("%7d  %9.1f  %10.2f  >= %.2f %-4s  %11.1f  %21.1f  %5.2f  <= 1.00 %-4s  %6d  0 %s\n", clients,
+                    run.PerSecond, share, shareLimit, verdicts.Check(share >= shareLimit), run.P99Ms, waitLimitMs,
+                    waitRatio, verdicts.Check(waitRatio <= 1.0), run.Errors, verdicts.Check(run.Errors == 0));
         if (clients == 4)
             fourClients = run.PerSecond;
     }
 
-    const RunResult withDeaf = Run(port, 4, true, seconds);
-    std::printf("\n4 clients beside one that floods and never reads: %.1f replies/s, %.2f of the same without it "
-                "(limit 0.90 or more); p99 wait %.1f ms; the deaf client %s\n",
-                withDeaf.PerSecond, withDeaf.PerSecond / fourClients, withDeaf.P99Ms,
-                withDeaf.DeafDropped ? "was dropped" : "was NOT dropped");
+    // Whatever the load, the generator had the whole pause after each reply:
+    // two lines on the wire are at least the pause apart.
+    const QList<TranscriptLine> wire = rig.Sim.Transcript().mid(wireMark);
+    double closestMs = qInf();
+    for (qsizetype i = 1; i < wire.size(); ++i)
+        closestMs = std::min(closestMs, wire.at(i).Ms - wire.at(i - 1).Ms);
+    std::printf("\nclosest two lines on the wire: %.2f ms apart over %lld lines, limit >= %.0f ms (the pause) %s\n",
+                closestMs, static_cast<long long>(wire.size()), pauseMs,
+                verdicts.Check(wire.size() > 1 && closestMs >= pauseMs));
 
     // A set line's reply to the window showing the value.
+    constexpr int kTrials = 20;
     std::vector<double> showMs;
     std::atomic<qint64> replyAtNs{0};
     Clock::time_point shownAt;
     TPlusSpinEdit* delay = rig.Form.ChDelayAdj[1];
     QObject::connect(delay, &TPlusSpinEdit::OnChange, [&shownAt] { shownAt = Clock::now(); });
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < kTrials; ++i) {
         const double value = (i + 1) * 1e-6;
         std::atomic<bool> done{false};
+        replyAtNs = 0;
         shownAt = Clock::time_point();
         std::thread client([port, value, &replyAtNs, &done] {
             QTcpSocket socket;
@@ -216,19 +261,47 @@ int main(int argc, char* argv[])
             socket.flush();
             while (!socket.canReadLine() && socket.waitForReadyRead(5000)) {
             }
-            replyAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+            if (socket.canReadLine())
+                replyAtNs =
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
             done = true;
         });
-        for (int wait = 0; wait < 1000 && (!done.load() || std::abs(delay->Value() - value) > 1e-12); ++wait)
+        // Bounded by time, not by rounds: a busy event loop returns at once.
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired() && (!done.load() || std::abs(delay->Value() - value) > 1e-12))
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
         client.join();
-        const double ms =
-            double(std::chrono::duration_cast<std::chrono::nanoseconds>(shownAt.time_since_epoch()).count() -
-                   replyAtNs.load()) /
-            1e6;
-        showMs.push_back(ms);
+        // Both ends seen, or the trial measured nothing.
+        if (replyAtNs.load() != 0 && shownAt != Clock::time_point() && std::abs(delay->Value() - value) <= 1e-12)
+            showMs.push_back(
+                double(std::chrono::duration_cast<std::chrono::nanoseconds>(shownAt.time_since_epoch()).count() -
+                       replyAtNs.load()) /
+                1e6);
     }
-    std::printf("\nset line's reply to the window showing it: median %.1f ms, max %.1f ms, limit 100 ms: ratio %.2f\n",
-                Percentile(showMs, 0.5), Percentile(showMs, 1.0), Percentile(showMs, 1.0) / 100.0);
-    return 0;
+    const bool allShown = showMs.size() == std::size_t(kTrials);
+    if (showMs.empty())
+        std::printf("\nset line's reply to the window showing it: not measured in any of %d trials, limit 100 ms %s\n",
+                    kTrials, verdicts.Check(false));
+    else
+        std::printf("\nset line's reply to the window showing it: measured in %zu of %d trials (limit all) %s; median "
+                    "%.1f ms, max %.1f ms, limit 100 ms: ratio %.2f %s\n",
+                    showMs.size(), kTrials, verdicts.Check(allShown), Percentile(showMs, 0.5), Percentile(showMs, 1.0),
+                    Percentile(showMs, 1.0) / 100.0, verdicts.Check(Percentile(showMs, 1.0) <= 100.0));
+
+    // Last, as a client that is dropped may take the panel's state with it.
+    const RunResult withDeaf = Run(port, 4, true, seconds);
+    const double keptShare = fourClients > 0 ? withDeaf.PerSecond / fourClients : 0.0;
+    // Until it is dropped, the deaf client's lines have their turns too.
+    const double deafWaitLimitMs = (4 + 1 + 1) * exchangeMs;
+    std::printf("\n4 clients beside one that floods and never reads: %.1f replies/s, %.2f of the same without it, "
+                "limit >= 0.90 %s\n",
+                withDeaf.PerSecond, keptShare, verdicts.Check(keptShare >= 0.90));
+    std::printf("  their p99 wait %.1f ms, limit (4 + 1 + the deaf one) x exchange = %.1f ms: ratio %.2f %s\n",
+                withDeaf.P99Ms, deafWaitLimitMs, withDeaf.P99Ms / deafWaitLimitMs,
+                verdicts.Check(withDeaf.Waits > 0 && withDeaf.P99Ms <= deafWaitLimitMs));
+    std::printf("  the deaf client %s (limit: dropped) %s\n", withDeaf.DeafDropped ? "was dropped" : "was NOT dropped",
+                verdicts.Check(withDeaf.DeafDropped));
+
+    std::printf("\n%d of %d figures pass\n", verdicts.Passed(), verdicts.Passed() + verdicts.Failed());
+    return verdicts.Failed() == 0 ? 0 : 1;
 }

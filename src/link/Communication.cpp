@@ -4,12 +4,14 @@
 #include "link/LinkFlags.h"
 #include "link/TLKComPort.h"
 #include "link/TerminalEcho.h"
-#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
 #include <QLocale>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -48,7 +50,9 @@ bool VisibleAscii(const QByteArray& text)
 
 Communication::Communication(TLKComPort& port, LinkFlags& flags, CommLog& log, platform::Dialogs& dialogs)
     : fPort(port), fFlags(flags), fLog(log), fDialogs(dialogs)
-{}
+{
+    fSinceExchange.start();
+}
 
 bool Communication::Ending() const
 {
@@ -67,12 +71,34 @@ void Communication::Echo(const QString& text, bool reply)
         return;
     const QString line = QStringLiteral("(") + CommLog::Now() + QStringLiteral(") ") +
                          QString::fromLatin1(TrimRightControls(text.toLatin1()));
-    fTerminal->AppendLine(line, reply ? TerminalColour::Reply : TerminalColour::Command);
+    const TerminalColour colour = reply ? TerminalColour::Reply : TerminalColour::Command;
+    if (fEchoForClient)
+        fTerminal->AppendClientLine(line, colour);
+    else
+        fTerminal->AppendLine(line, colour);
 }
 
 QString Communication::ConvertReply(const QByteArray& bytes)
 {
     return QString::fromLatin1(TrimRightControls(bytes));
+}
+
+// Time the panel spent elsewhere since the last reply (in its event loop,
+// waiting for a client's line) counts towards the pause: a line that comes
+// late waits only what is left, and the generator still has the whole pause
+// between its reply and the next line. The rest is waited to the
+// microsecond: rounded up to whole milliseconds it would cost a busy client
+// up to 3 % of the generator's time.
+qint64 Communication::PauseLeftNs() const
+{
+    return std::max<qint64>(0, qint64(fPauseMs) * 1000000 - fSinceExchange.nsecsElapsed());
+}
+
+void Communication::WaitOutPause()
+{
+    const qint64 leftNs = PauseLeftNs();
+    if (leftNs > 0)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(leftNs));
 }
 
 QString Communication::QueryValue(const QByteArray& command)
@@ -81,12 +107,13 @@ QString Communication::QueryValue(const QByteArray& command)
     fLastReplyText.clear();
     if (Ending())
         return QString();
-    platform::SleepMs(fPauseMs);
+    WaitOutPause();
     if (fPort.InUse() || Ending())
         return QString();
     fPort.Flush();
     const QByteArray line = command + '?';
     fPort.Write(line + "\r\n");
+    NoteLineSent();
     Log(CommLog::SentLine(CommLog::Now(), QString::fromLatin1(line)));
     const QString reply = ReadLine();
     if (Ending())
@@ -101,6 +128,7 @@ QString Communication::QueryValue(const QByteArray& command)
 QString Communication::ReadLine()
 {
     const QByteArray bytes = fPort.Read();
+    fSinceExchange.start();
     if (Ending()) {
         fLastReply = ReplyStatus::NotSent;
         return QString();
@@ -116,6 +144,7 @@ void Communication::NoteReply(const QByteArray& bytes)
     fLastReplyText = ConvertReply(bytes);
     if (whole) {
         fLastReply = ReplyStatus::Answered;
+        fLastWholeReply = QDateTime::currentDateTime();
         fTimeoutsInARow = 0;
         if (fSilentSince.isValid()) {
             fAnsweredAgainAfter = fSilentSince;
@@ -125,6 +154,19 @@ void Communication::NoteReply(const QByteArray& bytes)
     }
     fLastReply = ReplyStatus::NoReply;
     ++fTimeoutsInARow;
+}
+
+void Communication::NoteLineSent()
+{
+    if (!fFirstLineSent.isValid())
+        fFirstLineSent = QDateTime::currentDateTime();
+}
+
+QDateTime Communication::QuietSince() const
+{
+    // A generator that never answered has been silent since the first line
+    // it was sent.
+    return fLastWholeReply.isValid() ? fLastWholeReply : fFirstLineSent;
 }
 
 bool Communication::TakeAnswerAfterSilence(QDateTime* since)
@@ -245,7 +287,7 @@ QString Communication::SendCommand(const QByteArray& command)
         Log(CommLog::CommandDisabledLine(CommLog::Now(), text));
         return QString();
     }
-    platform::SleepMs(fPauseMs);
+    WaitOutPause();
     if (Ending())
         return QString();
     if (fPort.InUse()) {
@@ -256,6 +298,7 @@ QString Communication::SendCommand(const QByteArray& command)
     // The outcome of the write is not looked at: a port that cannot be opened
     // still gets its line echoed and logged, and the read then comes back empty.
     fPort.Write(command + "\r\n");
+    NoteLineSent();
     Echo(text, false);
     Log(CommLog::SentLine(CommLog::Now(), text));
     return ReadAndEchoReply();
@@ -294,9 +337,11 @@ void Communication::HandleCommTimeout()
         return;
     if (fHost != nullptr)
         fHost->StopStatusTimer();
+    fAskingAboutSilence = true;
     const platform::DialogButton answer =
         fDialogs.MessageDlg(QStringLiteral("Communications lost. Restart?"), platform::DialogKind::Warning,
                             {platform::DialogButton::Yes, platform::DialogButton::No, platform::DialogButton::Ignore});
+    fAskingAboutSilence = false;
     if (Ending())
         return;
     switch (answer) {
@@ -309,7 +354,11 @@ void Communication::HandleCommTimeout()
             fHost->ExitApp();
         return;
     default:
-        fSilentSince = QDateTime::currentDateTime();
+        // Since the generator's last reply, not since the operator's answer:
+        // the box may have stood open for minutes.
+        fSilentSince = QuietSince();
+        if (!fSilentSince.isValid())
+            fSilentSince = QDateTime::currentDateTime();
         fPort.Flush();
         if (fHost != nullptr)
             fHost->StartStatusTimer();

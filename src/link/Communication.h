@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 class TLKComPort;
 class CommLog;
@@ -45,11 +46,18 @@ public:
     Communication(TLKComPort& port, LinkFlags& flags, CommLog& log, platform::Dialogs& dialogs);
 
     void SetTerminal(TerminalEcho* terminal) { fTerminal = terminal; }
+    // The exchanges from now on are a network client's (the terminal keeps
+    // only the latest of those), until it is cleared again.
+    void SetEchoForClient(bool client) { fEchoForClient = client; }
     void SetHost(CommunicationHost* host) { fHost = host; }
-    // The pause before every exchange gives the generator time to settle; tests
-    // may shorten it.
+    // The pause gives the generator time to settle between the end of one
+    // exchange (its reply or its time-out) and the next line; tests may
+    // shorten it.
     void SetPauseMs(int milliseconds) { fPauseMs = milliseconds; }
     int PauseMs() const { return fPauseMs; }
+    // What is left of the pause now, in nanoseconds: 0 when a line may go at
+    // once. Before the first exchange it counts from the link's making.
+    qint64 PauseLeftNs() const;
 
     QString QueryValue(const QByteArray& command);
     qint32 QueryInt(const QByteArray& command);
@@ -60,6 +68,9 @@ public:
     QString ReadAndEchoReply();
     // Bound to ComPort's OnTimeout by the main window.
     void HandleCommTimeout();
+    // The operator is being asked about a silence ("Communications lost"),
+    // from inside the exchange that timed out.
+    bool AskingAboutSilence() const { return fAskingAboutSilence; }
     // Numeric replies that did not convert since the exchange was made; a
     // caller counts those of a series of queries by the difference.
     int ConversionFailures() const { return fConversionFailures; }
@@ -75,6 +86,10 @@ public:
     // silence costs one prompt.
     bool Silent() const { return fSilentSince.isValid(); }
     QDateTime SilentSince() const { return fSilentSince; }
+    // When the generator was last heard of: its last whole reply, or, before
+    // it ever answered, the first line it was sent (invalid before that). A
+    // silence dates from here, however long the operator took to answer.
+    QDateTime QuietSince() const;
     // Time-outs since the last whole reply.
     int TimeoutsInARow() const { return fTimeoutsInARow; }
     // Once after a silence ended: true, with when it began, the first time
@@ -96,19 +111,28 @@ private:
     void ConversionFailed();
     QString ReadLine();
     void NoteReply(const QByteArray& bytes);
+    void NoteLineSent();
     bool Ending() const;
+    // What is left of the pause since the last exchange ended.
+    void WaitOutPause();
 
     TLKComPort& fPort;
     LinkFlags& fFlags;
     CommLog& fLog;
     platform::Dialogs& fDialogs;
     TerminalEcho* fTerminal = nullptr;
+    bool fEchoForClient = false;
     CommunicationHost* fHost = nullptr;
     int fPauseMs = kDefaultPauseMs;
+    // Runs from the end of the last exchange.
+    QElapsedTimer fSinceExchange;
     int fConversionFailures = 0;
     ReplyStatus fLastReply = ReplyStatus::NotSent;
     QString fLastReplyText;
     QDateTime fSilentSince;
+    QDateTime fLastWholeReply;
+    QDateTime fFirstLineSent;
     QDateTime fAnsweredAgainAfter;
     int fTimeoutsInARow = 0;
+    bool fAskingAboutSilence = false;
 };

@@ -135,8 +135,44 @@ bool CheckResolution(double value, double resolution)
     return !(f > kCloseEnough);
 }
 
+namespace {
+
+// No limits and, for a time control, the finest digit of the wire as its
+// step. Lower limit first: a value of the window's lies above 0, which is
+// where the limits meet, and the upper limit then ends every limit at once.
+void AppendNoLimits(QList<RangeAssignment>& out, const QString& control, int decimals = -1)
+{
+    if (decimals >= 0) {
+        out.append({control, RangeProperty::Decimals, double(decimals)});
+        out.append({control, RangeProperty::Increment, std::pow(10.0, -decimals)});
+    }
+    out.append({control, RangeProperty::MinValue, 0.0});
+    out.append({control, RangeProperty::MaxValue, 0.0});
+}
+
+QList<RangeAssignment> NoRangesAssignments(int channelCount)
+{
+    using namespace ControlLimits;
+    QList<RangeAssignment> out;
+    AppendNoLimits(out, QStringLiteral("PeriodAdj"), UnknownPeriodDecimals);
+    for (const char* count : {"SysBurstAdj", "SysDutyOnAdj", "SysDutyOffAdj"})
+        AppendNoLimits(out, QLatin1String(count));
+    const int last = channelCount < 8 ? channelCount : 8;
+    for (int n = 1; n <= last; ++n) {
+        AppendNoLimits(out, ChannelControl("ChDelayAdj", n), UnknownTimeDecimals);
+        AppendNoLimits(out, ChannelControl("ChWidthAdj", n), UnknownTimeDecimals);
+        for (const char* count : {"ChBurstAdj", "ChDutyOnAdj", "ChDutyOffAdj", "ChWaitCountAdj"})
+            AppendNoLimits(out, ChannelControl(count, n));
+    }
+    return out;
+}
+
+} // namespace
+
 QList<RangeAssignment> ResolutionRangeAssignments(const ModelRanges& ranges, int channelCount)
 {
+    if (!ranges.Known())
+        return NoRangesAssignments(channelCount);
     QList<RangeAssignment> out;
     const QString period = QStringLiteral("PeriodAdj");
     out.append({period, RangeProperty::Increment, ranges.PeriodIncrement});

@@ -7,7 +7,10 @@
 
 // The timing grid, shown decimals and limits of the connected family. One
 // record lives in the main window; it is all zero until the first reading of
-// a unit with a known family fills it.
+// a unit with a known family fills it. All zero means no ranges are known (a
+// port picked by hand, a generator that did not say who it is): then nothing
+// is limited and nothing is rounded to a grid, rather than everything held
+// between 0 and 0.
 struct ModelRanges {
     double PeriodIncrement = 0.0;
     int PeriodDecimals = 0;
@@ -28,6 +31,8 @@ struct ModelRanges {
     qint64 ChannelWaitMax = 0;
 
     bool operator==(const ModelRanges&) const = default;
+    // A family's row has been filled in: every row has a timing grid.
+    bool Known() const { return PeriodIncrement > 0 || DelayIncrement > 0 || WidthIncrement > 0; }
 };
 
 // The limits of the spin edits that no family row sets: the window builds its
@@ -45,6 +50,11 @@ inline constexpr double InputClockRateMin = 10; // MHz
 inline constexpr double InputClockRateMax = 100;
 inline constexpr double InputClockLevelMin = 0.02; // volts
 inline constexpr double InputClockLevelMax = 2.5;
+// With no ranges known the time controls show, and first step by, the finest
+// digit the wire carries for them: every value that can be sent can be shown
+// and typed as it is.
+inline constexpr int UnknownPeriodDecimals = 9;
+inline constexpr int UnknownTimeDecimals = 11; // delays and widths
 } // namespace ControlLimits
 
 // Overwrites `ranges` with the row of `family`. Family None has no row: the
@@ -70,4 +80,9 @@ struct RangeAssignment {
 // make them (a write can re-clamp a value and raise its change handler, so the
 // order is part of the behaviour). Only channels 1 to `channelCount` appear;
 // the others keep whatever limits they have.
+//
+// With no ranges known every spin edit of the table gets equal limits, which
+// the spin edit takes for none (the lower one first, so that no value of the
+// window's is clamped on the way), and the time controls the decimals and
+// step of UnknownPeriodDecimals and UnknownTimeDecimals instead of none.
 QList<RangeAssignment> ResolutionRangeAssignments(const ModelRanges& ranges, int channelCount);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,9 +33,19 @@ QString EndpointText(const QHostAddress& address, quint16 port);
 // (::ffff:a.b.c.d) is the IPv4 address.
 QHostAddress PlainAddress(const QHostAddress& peer);
 
-// The addresses clients may come from: "--allow CIDR[,CIDR...]". A network
-// without "/n" is the one host. Without --allow the list is the loopback
-// networks (127.0.0.0/8 and ::1); with it, exactly the networks named.
+// The addresses clients may come from: "--allow CIDR[,CIDR...]". Without
+// --allow the list is the loopback networks (127.0.0.0/8 and ::1); with it,
+// exactly the networks named, read strictly, since a list read otherwise
+// than meant lets the wrong peers in:
+// - IPv4: four decimal numbers 0 to 255, without leading zeros (other tools
+//   read "010" as octal 8, so it is refused rather than guessed);
+// - IPv6 as written in RFC 4291 (no scope); an IPv4-mapped network
+//   (::ffff:a.b.c.d/n, n at least 96) is the IPv4 network a.b.c.d/(n-96),
+//   as peers are matched as plain IPv4 (PlainAddress);
+// - "/n" in decimal digits, 0 to 32 (IPv6: 0 to 128); none is the one host;
+// - no bits set below the prefix ("10.0.0.1/8" is refused: it names a host
+//   and a network at once, and which was meant cannot be told);
+// - no empty list, no empty item, no item without its address ("/24").
 class AllowList {
 public:
     static AllowList Loopback();
@@ -45,6 +56,7 @@ public:
     bool Given() const { return fGiven; }
     // "127.0.0.0/8, ::1/128"
     QString Text() const;
+    const QList<QPair<QHostAddress, int>>& Networks() const { return fNetworks; }
 
 private:
     QList<QPair<QHostAddress, int>> fNetworks;
@@ -54,3 +66,9 @@ private:
 // Another address than loopback needs --allow: without it nobody else could
 // come in, and a port open to the network would only look like an invitation.
 bool ListenAllowed(const ListenAddresses& where, const AllowList& allow, QString* error = nullptr);
+
+// What is allowed but most likely not meant, one sentence each: a network
+// that lets every address of a family in ("0.0.0.0/0", "::/0"), and a list
+// that lets nobody reach the addresses listened on (loopback only and no
+// loopback network allowed; no allowed network of a family listened on).
+QStringList ListenWarnings(const ListenAddresses& where, const AllowList& allow);

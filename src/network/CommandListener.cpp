@@ -2,6 +2,7 @@
 
 #include "link/CommLog.h"
 #include "link/LinkFlags.h"
+#include "network/LineRules.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -11,6 +12,25 @@
 namespace {
 
 constexpr int kSweepMs = 50;
+constexpr int kCloseGraceMs = 5000;
+
+// What a browser sends first: a request line ("POST / HTTP/1.1") or, where
+// a request line was cut off or mangled, the headers that every browser sends.
+// No line of the generator's language looks like either.
+bool IsWebRequest(const QByteArray& line)
+{
+    static const QByteArray kMethods[] = {"GET", "POST", "PUT", "DELETE", "HEAD", "OPTIONS", "PATCH", "CONNECT",
+                                          "TRACE"};
+    const QList<QByteArray> words = line.simplified().split(' ');
+    if (words.size() == 3 && words.at(2).toUpper().startsWith("HTTP/")) {
+        for (const QByteArray& method : kMethods) {
+            if (words.at(0).toUpper() == method)
+                return true;
+        }
+    }
+    const QByteArray upper = line.trimmed().toUpper();
+    return upper.startsWith("HOST:") || upper.startsWith("ORIGIN:");
+}
 
 bool HasControlCharacters(const QByteArray& line)
 {
@@ -51,7 +71,9 @@ std::optional<ListenOptions> MakeListenOptions(const QString& listen, const QStr
         return std::nullopt;
     }
     options.Where = *where;
-    if (!allow.isEmpty()) {
+    // Null: --allow was not given. An empty value was given and names no
+    // network, which Parse refuses rather than take for the loopback default.
+    if (!allow.isNull()) {
         const std::optional<AllowList> list = AllowList::Parse(allow, &why);
         if (!list.has_value()) {
             if (error != nullptr)
@@ -65,6 +87,8 @@ std::optional<ListenOptions> MakeListenOptions(const QString& listen, const QStr
             *error = QStringLiteral("--listen: ") + why;
         return std::nullopt;
     }
+    for (const QString& warning : ListenWarnings(options.Where, options.Allow))
+        options.Warnings << QStringLiteral("--allow: ") + warning;
     return options;
 }
 
@@ -116,6 +140,8 @@ bool CommandListener::Listen()
         LogLine(QStringLiteral("cannot listen: ") + fError);
         return false;
     }
+    if (!fError.isEmpty())
+        LogLine(QStringLiteral("cannot listen on ") + fError);
     LogLine(QStringLiteral("listening on ") + EndpointsText() + QStringLiteral(", clients from ") +
             fOptions.Allow.Text() + (fOptions.ReadOnly ? QStringLiteral(", queries only") : QString()));
     fSweepTimer.start();
@@ -123,15 +149,19 @@ bool CommandListener::Listen()
     return true;
 }
 
-void CommandListener::Close()
+void CommandListener::Close(const QByteArray& farewell)
 {
     if (fServers.empty() && fClients.empty())
         return;
     std::vector<int> ids;
     for (const auto& [id, client] : fClients)
         ids.push_back(id);
-    for (const int id : ids)
-        Remove(id, QStringLiteral("listening ended"));
+    for (const int id : ids) {
+        if (farewell.isEmpty())
+            Remove(id, QStringLiteral("listening ended"));
+        else
+            Close(*fClients.at(id), farewell, QStringLiteral("listening ended"));
+    }
     const QString where = EndpointsText();
     fServers.clear();
     fSweepTimer.stop();
@@ -145,6 +175,12 @@ QString CommandListener::EndpointsText() const
     for (const auto& server : fServers)
         parts << EndpointText(server->serverAddress(), server->serverPort());
     return parts.join(QStringLiteral(", "));
+}
+
+bool CommandListener::ListensOn(const QHostAddress& address) const
+{
+    return std::any_of(fServers.begin(), fServers.end(),
+                       [&address](const auto& server) { return server->serverAddress() == address; });
 }
 
 quint16 CommandListener::Port() const
@@ -196,6 +232,13 @@ void CommandListener::Accept(QTcpServer* server)
         client->Splitter = LineSplitter(fOptions.MaxLine);
         client->WaitMs = fOptions.WaitMs;
         client->LastLineMs = NowMs();
+        client->LastCompleteMs = client->LastLineMs;
+        // Qt stops taking bytes from the system once this much waits unread.
+        // The system's buffer for its replies is fixed too, rather than grown
+        // by the system for a client that reads nothing, so that such a
+        // client reaches the unread limit and is dropped.
+        socket->setReadBufferSize(fOptions.ReadBuffer);
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, int(fOptions.MaxUnread));
         fClients.emplace(id, std::move(client));
         connect(socket, &QTcpSocket::readyRead, this, [this, id] { Read(id); });
         connect(socket, &QTcpSocket::disconnected, this, [this, id] { Remove(id, QStringLiteral("left")); });
@@ -212,57 +255,102 @@ void CommandListener::Read(int id)
     Client* client = Find(id);
     if (client == nullptr)
         return;
-    const QByteArray bytes = client->Socket->readAll();
-    for (const ClientLine& line : client->Splitter.Feed(bytes))
-        Take(*client, line);
+    constexpr qsizetype kChunk = 4096;
+    for (;;) {
+        client = Find(id);
+        if (client == nullptr)
+            return;
+        // Never more lines than the queue has room for: the rest of what the
+        // client wrote waits where it is, and its writes block in the end.
+        const qsizetype room = fOptions.MaxQueued - client->Waiting;
+        if (room <= 0 || client->Socket->bytesAvailable() <= 0)
+            break;
+        const QByteArray bytes = client->Socket->peek(kChunk);
+        qsizetype used = 0;
+        const QList<ClientLine> lines = client->Splitter.Feed(bytes, room, &used);
+        client->Socket->read(used);
+        for (const ClientLine& line : lines) {
+            if (!Take(*client, line))
+                return;
+        }
+        // The replies of refused lines count too: a client that only sends
+        // and never reads is dropped as soon as they pile up.
+        if (!Advance(id))
+            return;
+    }
     Advance(id);
 }
 
-void CommandListener::Take(Client& client, const ClientLine& line)
+void CommandListener::ReadIfRoom(int id)
 {
+    const Client* client = Find(id);
+    if (client != nullptr && client->Waiting < fOptions.MaxQueued && client->Socket->bytesAvailable() > 0)
+        Read(id);
+}
+
+bool CommandListener::Take(Client& client, const ClientLine& line)
+{
+    client.LastCompleteMs = NowMs();
+    const bool first = client.FirstLine;
+    client.FirstLine = false;
     if (line.TooLong) {
         ++client.Lines;
         PushReply(client, ErrorLine(ClientError::TooLong, QString::number(fOptions.MaxLine)));
-        return;
+        return true;
     }
     const QByteArray text = Trimmed(line.Text);
+    // A browser on this machine may be made to post to a loopback port: such
+    // a request is closed at once, before any of it can reach the generator.
+    if (IsWebRequest(text)) {
+        LogLine(QStringLiteral("client %1 %2 refused: an HTTP request").arg(client.Id).arg(client.Peer) +
+                (first ? QString() : QStringLiteral(" header")) + QStringLiteral(" (") +
+                QString::fromLatin1(text.left(60)) + QLatin1Char(')'));
+        Remove(client.Id, QStringLiteral("closed"));
+        return false;
+    }
     // An empty line asks nothing and is answered with nothing.
     if (text.isEmpty())
-        return;
+        return true;
     ++client.Lines;
     client.LastLineMs = NowMs();
     if (HasControlCharacters(text)) {
         PushReply(client, ErrorLine(ClientError::BadLine));
-        return;
+        return true;
     }
     if (IsPanelCommand(text)) {
         const PanelCommand command = ParsePanelCommand(text);
         if (command.What == PanelCommand::Kind::Drop && command.Problem.isEmpty()) {
             // At once, not in turn: the lines it drops are the ones before it.
+            // Each keeps its place and gets its own error line, so the client
+            // still has one line back for every line it sent.
             int dropped = 0;
-            for (auto it = client.Queue.begin(); it != client.Queue.end();) {
+            for (auto it = client.Queue.begin(); it != client.Queue.end(); ++it) {
                 const bool inFlight = client.InFlight && it == client.Queue.begin();
-                if (it->What == Entry::Kind::Reply || inFlight) {
-                    ++it;
+                if (it->What == Entry::Kind::Reply || inFlight)
                     continue;
-                }
-                const bool front = it == client.Queue.begin();
-                it = client.Queue.erase(it);
                 --client.Waiting;
+                it->What = Entry::Kind::Reply;
+                it->Line = ErrorLine(ClientError::Dropped);
+                client.ReplyBytes += it->Line.size();
                 ++dropped;
-                if (front && it != client.Queue.end())
-                    it->FrontMs = NowMs();
             }
             PushReply(client, CommandReply("DROP", QByteArray::number(dropped)));
-            return;
+            return true;
         }
-    } else if (fOptions.ReadOnly && !text.contains('?')) {
+        if (command.What == PanelCommand::Kind::Lock)
+            client.LockLost.clear();
+    } else if (fOptions.ReadOnly && !QueriesOnly(text)) {
         PushReply(client, ErrorLine(ClientError::ReadOnly));
-        return;
+        return true;
+    } else if (!client.LockLost.isEmpty()) {
+        PushReply(client, ErrorLine(ClientError::LockLost, client.LockLost));
+        client.LockLost.clear();
+        return true;
     }
+    // Read() takes no more lines than there is room for; this is the last guard.
     if (client.Waiting >= fOptions.MaxQueued) {
         PushReply(client, ErrorLine(ClientError::QueueFull, QString::number(fOptions.MaxQueued)));
-        return;
+        return true;
     }
     Entry entry;
     entry.What = IsPanelCommand(text) ? Entry::Kind::Panel : Entry::Kind::Generator;
@@ -270,6 +358,7 @@ void CommandListener::Take(Client& client, const ClientLine& line)
     Push(client, entry);
     if (entry.What == Entry::Kind::Generator)
         emit LinesWaiting();
+    return true;
 }
 
 void CommandListener::Push(Client& client, Entry entry)
@@ -326,10 +415,13 @@ bool CommandListener::Advance(int id)
         Entry& front = client->Queue.front();
         if (front.What == Entry::Kind::Reply) {
             // Out at once: left to the event loop it would wait behind the
-            // next exchange's pause, which sleeps.
-            client->Socket->write(front.Line);
-            client->Socket->flush();
+            // next exchange's pause, which sleeps. A flush to a peer that has
+            // gone reports it at once, and its client goes with it.
+            const QByteArray reply = front.Line;
+            QTcpSocket* socket = client->Socket;
             PopFront(*client);
+            socket->write(reply);
+            socket->flush();
             continue;
         }
         if (front.What == Entry::Kind::Panel && Carry(*client, front))
@@ -373,7 +465,7 @@ bool CommandListener::Carry(Client& client, Entry& entry)
         }
         if (fLockHolder == 0 || fLockHolder == client.Id) {
             TakeLock(client);
-            Answer(client, CommandReply("LOCK", "OK"));
+            Answer(client, CommandReply("LOCK", "OK max-ms=" + QByteArray::number(fOptions.MaxLockMs)));
             return true;
         }
         if (entry.WaitMs < 0)
@@ -454,6 +546,75 @@ void CommandListener::Drop(Client& client, const QString& why)
     Remove(client.Id, why);
 }
 
+void CommandListener::Close(Client& client, const QByteArray& farewell, const QString& why)
+{
+    // The line is handed to the system before the socket closes; what the
+    // client sent and nobody read is taken first, as unread bytes would turn
+    // the close into a reset that can lose the line. A peer gone meanwhile
+    // removes the client during the flush, so nothing of it is used after.
+    const int id = client.Id;
+    QTcpSocket* socket = client.Socket;
+    socket->readAll();
+    socket->write(farewell);
+    socket->flush();
+    if (Find(id) == nullptr)
+        return;
+    socket->disconnectFromHost();
+    Remove(id, why);
+}
+
+bool CommandListener::DropClient(int id)
+{
+    Client* client = Find(id);
+    if (client == nullptr)
+        return false;
+    Close(*client, ErrorLine(ClientError::ByOperator), QStringLiteral("dropped by the operator"));
+    return true;
+}
+
+bool CommandListener::BreakLock()
+{
+    Client* holder = Find(fLockHolder);
+    if (holder == nullptr)
+        return false;
+    TakeLockFrom(*holder, QStringLiteral("the operator broke it"));
+    return true;
+}
+
+void CommandListener::TakeLockFrom(Client& holder, const QString& why)
+{
+    // Lines the holder queued counting on the lock are not sent without it:
+    // each is told, and so is the next one when none waits.
+    int told = 0;
+    for (auto it = holder.Queue.begin(); it != holder.Queue.end(); ++it) {
+        const bool inFlight = holder.InFlight && it == holder.Queue.begin();
+        if (it->What != Entry::Kind::Generator || inFlight)
+            continue;
+        --holder.Waiting;
+        it->What = Entry::Kind::Reply;
+        it->Line = ErrorLine(ClientError::LockLost, why);
+        holder.ReplyBytes += it->Line.size();
+        ++told;
+    }
+    holder.LockLost = told == 0 ? why : QString();
+    const int id = holder.Id;
+    ReleaseLock(why);
+    Advance(id);
+}
+
+void CommandListener::AnswerInFlight(ClientError error)
+{
+    if (fInFlight == 0 || fInFlightAnswered)
+        return;
+    fInFlightAnswered = true;
+    Client* client = Find(fInFlight);
+    if (client == nullptr || !client->InFlight || client->Queue.empty())
+        return;
+    client->InFlight = false;
+    Answer(*client, ErrorLine(error));
+    Advance(client->Id);
+}
+
 void CommandListener::Remove(int id, const QString& why)
 {
     const auto found = fClients.find(id);
@@ -462,8 +623,18 @@ void CommandListener::Remove(int id, const QString& why)
     std::unique_ptr<Client> client = std::move(found->second);
     fClients.erase(found);
     QObject::disconnect(client->Socket, nullptr, this, nullptr);
-    client->Socket->abort();
-    client->Socket->deleteLater();
+    if (client->Socket->state() == QAbstractSocket::ClosingState) {
+        // Closing after its last line; a peer that never takes it is cut.
+        QTcpSocket* socket = client->Socket;
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(kCloseGraceMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+    } else {
+        client->Socket->abort();
+        client->Socket->deleteLater();
+    }
     LogLine(QStringLiteral("client %1 %2 %3 after %4 lines").arg(id).arg(client->Peer, why).arg(client->Lines));
     if (fLockHolder == id)
         ReleaseLock(QStringLiteral("its connection ended"));
@@ -478,7 +649,7 @@ bool CommandListener::MayGo(const Client& client) const
 
 int CommandListener::TurnsWaiting()
 {
-    if (fInFlight != 0 || (fHost != nullptr && fHost->PanelBusy()))
+    if (fInFlight != 0 || (fHost != nullptr && (fHost->PanelBusy() || fHost->OperatorAsked())))
         return 0;
     // A round offers a turn to every client the lock lets through, once there
     // is a line at all; TakeLine ends it early when nobody has one.
@@ -508,6 +679,7 @@ bool CommandListener::TakeLine(QByteArray& line)
         fServedThisRound.insert(client.Id);
         client.InFlight = true;
         fInFlight = client.Id;
+        fInFlightAnswered = false;
         fInFlightLine = client.Queue.front().Line;
         fLastServed = client.Id;
         line = fInFlightLine;
@@ -521,7 +693,9 @@ void CommandListener::LineDone(const QString& reply, ReplyStatus status)
 {
     const int id = fInFlight;
     const QByteArray line = fInFlightLine;
+    const bool answered = fInFlightAnswered;
     fInFlight = 0;
+    fInFlightAnswered = false;
     fInFlightLine.clear();
     QByteArray answer;
     switch (status) {
@@ -536,10 +710,13 @@ void CommandListener::LineDone(const QString& reply, ReplyStatus status)
         answer = ErrorLine(ClientError::NotSent);
         break;
     }
-    if (Client* client = Find(id); client != nullptr && !client->Queue.empty()) {
+    if (Client* client = Find(id); client != nullptr && !answered && !client->Queue.empty()) {
         client->InFlight = false;
         Answer(*client, answer);
-        Advance(id);
+        if (Advance(id))
+            ReadIfRoom(id);
+    } else if (client != nullptr) {
+        ReadIfRoom(id);
     }
     // The generator took it whether or not the client is still there.
     if (status == ReplyStatus::Answered && !reply.startsWith(QLatin1Char('?')) && fHost != nullptr)
@@ -555,14 +732,24 @@ void CommandListener::Sweep()
     else if (fBusySinceMs < 0)
         fBusySinceMs = now;
 
+    const bool asked = fHost != nullptr && fHost->OperatorAsked();
+
     if (Client* holder = Find(fLockHolder); holder != nullptr && holder->Queue.empty() && !holder->InFlight &&
                                             now - std::max(holder->LastLineMs, fLockSinceMs) >= fOptions.LockIdleMs)
         ReleaseLock(QStringLiteral("idle for %1 ms").arg(fOptions.LockIdleMs));
+    if (Client* holder = Find(fLockHolder); holder != nullptr && now - fLockSinceMs >= fOptions.MaxLockMs)
+        TakeLockFrom(*holder, QStringLiteral("held for its maximum of %1 ms").arg(fOptions.MaxLockMs));
 
     std::vector<int> ids;
     for (const auto& [id, client] : fClients)
         ids.push_back(id);
     for (const int id : ids) {
+        if (Client* client = Find(id); client != nullptr && client->Queue.empty() && !client->InFlight &&
+                                       now - client->LastCompleteMs >= fOptions.IdleMs) {
+            Close(*client, ErrorLine(ClientError::Idle, QString::number(fOptions.IdleMs / 1000)),
+                  QStringLiteral("closed: no line for %1 ms").arg(fOptions.IdleMs));
+            continue;
+        }
         for (;;) {
             Client* client = Find(id);
             if (client == nullptr || client->InFlight || client->Queue.empty())
@@ -574,7 +761,10 @@ void CommandListener::Sweep()
             }
             if (front.What != Entry::Kind::Generator)
                 break;
-            if (fLockHolder != 0 && fLockHolder != id && now - std::max(front.SinceMs, fLockSinceMs) >= client->WaitMs)
+            if (asked)
+                Answer(*client, ErrorLine(ClientError::Operator));
+            else if (fLockHolder != 0 && fLockHolder != id &&
+                     now - std::max(front.SinceMs, fLockSinceMs) >= client->WaitMs)
                 Answer(*client, ErrorLine(ClientError::Locked));
             else if (busy && now - std::max(front.SinceMs, fBusySinceMs) >= fOptions.BusyWaitMs)
                 Answer(*client, ErrorLine(ClientError::Busy));
@@ -583,5 +773,6 @@ void CommandListener::Sweep()
             if (!Advance(id))
                 break;
         }
+        ReadIfRoom(id);
     }
 }

@@ -36,9 +36,20 @@ struct ListenOptions {
     // nothing and has nothing waiting.
     int WaitMs = 5000;
     int LockIdleMs = 60000;
-    // How long a line waits while the panel reads the generator, replays a
-    // file or waits for the operator.
+    // How long a line waits while the panel reads the generator or replays a
+    // file. A question to the operator makes no line wait: it is answered at once.
     int BusyWaitMs = 30000;
+    // A connection that sends no complete line for this long is closed, so
+    // that idle sockets cannot hold the client slots.
+    int IdleMs = 60000;
+    // The longest a client may hold the lock, however busy it keeps it.
+    int MaxLockMs = 300000;
+    // What Qt keeps of a client's bytes not yet cut into lines; the rest
+    // waits in the system's socket buffer until the client's lines move on.
+    qsizetype ReadBuffer = 16 * 1024;
+    // What MakeListenOptions found allowed but most likely not meant (every
+    // address may connect, or nobody can), one sentence each.
+    QStringList Warnings;
 };
 
 // The options of the command line: --listen [ADDR:]PORT (empty: not given;
@@ -57,6 +68,9 @@ public:
     // The generator accepted a client's line (a reply that is no error reply);
     // called inside the pump's pass, after the client has its reply.
     virtual void LineAccepted(const QByteArray& line) = 0;
+    // A box waits for the operator's answer: client lines are answered at
+    // once with an error line rather than wait on a person.
+    virtual bool OperatorAsked() const { return false; }
 };
 
 // One client as the network window shows it.
@@ -90,16 +104,29 @@ public:
     // Opens the sockets of the options' addresses. True when at least one
     // listens; Error() names those that could not be opened.
     bool Listen();
-    // Stops listening and closes every client.
-    void Close();
+    // Stops listening and closes every client; each gets `farewell` (an error
+    // line) first when one is given.
+    void Close(const QByteArray& farewell = QByteArray());
     bool Listening() const { return !fServers.empty(); }
     QString Error() const { return fError; }
     // Where it listens, the port as opened ("127.0.0.1:5025, [::1]:5025").
     QString EndpointsText() const;
     quint16 Port() const;
+    // One of the sockets listens at this address.
+    bool ListensOn(const QHostAddress& address) const;
     QList<ClientSummary> Clients() const;
     // The client that holds the lock, 0 for none.
     int LockHolder() const { return fLockHolder; }
+    // The operator's hand on the listener (the Network Access window): the
+    // client is told why, then closed; the lock is taken from its holder,
+    // which is told with its next line's reply. False: no such client or lock.
+    bool DropClient(int id);
+    bool BreakLock();
+
+    // The line with the generator will not be answered by it in time (the
+    // panel is about to ask the operator about a silence): its client gets
+    // its error line now instead of when the operator has answered.
+    void AnswerInFlight(ClientError error);
 
     // TaskLineSource
     int TurnsWaiting() override;
@@ -132,12 +159,23 @@ private:
         qsizetype ReplyBytes = 0; // Reply entries' bytes in the queue
         qint64 Lines = 0;
         qint64 LastLineMs = 0;
+        qint64 LastCompleteMs = 0; // the last line end of any kind
         int WaitMs = 0;
+        bool FirstLine = true;
+        // The lock was taken from this client: its next line is told so
+        // instead of going out as if it still held it.
+        QString LockLost;
     };
 
     void Accept(QTcpServer* server);
+    // Cuts lines off the client's bytes while its queue has room; what is
+    // left stays unread (in Qt's bounded buffer or the system's) until then.
     void Read(int id);
-    void Take(Client& client, const ClientLine& line);
+    void ReadIfRoom(int id);
+    // False when the line closed the connection.
+    bool Take(Client& client, const ClientLine& line);
+    void TakeLockFrom(Client& holder, const QString& why);
+    void Close(Client& client, const QByteArray& farewell, const QString& why);
     void Push(Client& client, Entry entry);
     void PushReply(Client& client, const QByteArray& reply);
     void PopFront(Client& client);
@@ -175,6 +213,8 @@ private:
     // The client whose line is with the generator (it may have left since).
     int fInFlight = 0;
     QByteArray fInFlightLine;
+    // Its client has been answered already (AnswerInFlight).
+    bool fInFlightAnswered = false;
     int fLockHolder = 0;
     qint64 fLockSinceMs = 0;
     qint64 fBusySinceMs = -1;

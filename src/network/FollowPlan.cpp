@@ -1,5 +1,7 @@
 #include "network/FollowPlan.h"
 
+#include "network/LineRules.h"
+
 #include <algorithm>
 
 namespace {
@@ -80,12 +82,14 @@ FollowUp FollowUpFor(const QByteArray& line, ModelFamily family, int channelCoun
 {
     FollowUp follow;
     // Nothing is shown before the first reading has told which unit it is.
-    if (line.contains('?') || family == ModelFamily::None)
+    if (family == ModelFamily::None)
         return follow;
     const int channels = std::clamp(channelCount, 0, 8);
-    for (const QByteArray& command : line.split(';')) {
+    // A query beside a set command ("...DEL 2e-6;...DEL?") does not hide it:
+    // each command of the line is judged alone, by the read-only rule.
+    for (const QByteArray& command : SplitCommands(line)) {
         const QByteArray header = HeaderOf(command);
-        if (header.isEmpty())
+        if (header.isEmpty() || IsSettingQuery(command))
             continue;
         const QByteArray upper = header.toUpper();
         if (upper == "*RCL" || upper == "*RST") {

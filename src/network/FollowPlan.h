@@ -23,8 +23,9 @@ struct FollowUp {
 
 // The reading steps whose query or settings-file header the line's header
 // names, in either short or long form ("PULSE2:DELAY" is ":PULS2:DEL"), for
-// every command of a line joined by ";". A query ("?" in the line) changes
-// nothing and needs nothing; "*RCL" and "*RST" need a full reading. A channel
+// every command of a line joined by ";". A query of a setting (IsSettingQuery)
+// changes nothing and needs nothing, the commands beside it are followed all
+// the same; "*RCL" and "*RST" need a full reading. A channel
 // part ends with its mode rules, as in a reading.
 FollowUp FollowUpFor(const QByteArray& line, ModelFamily family, int channelCount);
 

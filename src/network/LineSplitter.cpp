@@ -2,8 +2,15 @@
 
 QList<ClientLine> LineSplitter::Feed(QByteArrayView bytes)
 {
+    return Feed(bytes, -1, nullptr);
+}
+
+QList<ClientLine> LineSplitter::Feed(QByteArrayView bytes, qsizetype maxLines, qsizetype* consumed)
+{
     QList<ClientLine> lines;
-    for (const char c : bytes) {
+    qsizetype used = 0;
+    for (; used < bytes.size() && (maxLines < 0 || lines.size() < maxLines); ++used) {
+        const char c = bytes.at(used);
         if (fAfterCr) {
             fAfterCr = false;
             if (c == '\n')
@@ -29,5 +36,7 @@ QList<ClientLine> LineSplitter::Feed(QByteArrayView bytes)
         }
         fPartial.append(c);
     }
+    if (consumed != nullptr)
+        *consumed = used;
     return lines;
 }

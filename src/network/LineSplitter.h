@@ -24,6 +24,9 @@ public:
 
     // The lines that `bytes` completes, in order; empty lines included.
     QList<ClientLine> Feed(QByteArrayView bytes);
+    // The same, but it stops after `maxLines` lines (none: no limit) and says
+    // how many bytes it took; the rest is the caller's to feed again later.
+    QList<ClientLine> Feed(QByteArrayView bytes, qsizetype maxLines, qsizetype* consumed);
     // Bytes kept of the line not yet ended.
     qsizetype Pending() const { return fPartial.size(); }
     qsizetype Limit() const { return fLimit; }

@@ -103,13 +103,31 @@ QByteArray ErrorLine(ClientError error, const QString& detail)
         text = QStringLiteral("not locked: this client holds no lock");
         break;
     case ClientError::ReadOnly:
-        text = QStringLiteral("read only: only queries (lines with '?') are taken");
+        text = QStringLiteral("read only: only queries of settings are taken (every ';'-joined command a HEADER?)");
         break;
     case ClientError::Busy:
-        text = QStringLiteral("busy: the panel is reading the generator, replaying a file or waiting for the operator");
+        text = QStringLiteral("busy: the panel is reading the generator or replaying a file");
         break;
     case ClientError::PanelCommand:
         text = QStringLiteral("panel command: ") + detail;
+        break;
+    case ClientError::Operator:
+        text = QStringLiteral("operator: a question waits for the operator at the panel");
+        break;
+    case ClientError::Restarting:
+        text = QStringLiteral("panel restarting");
+        break;
+    case ClientError::Dropped:
+        text = QStringLiteral("dropped: &DROP took the line back unsent");
+        break;
+    case ClientError::LockLost:
+        text = QStringLiteral("lock lost: ") + detail;
+        break;
+    case ClientError::Idle:
+        text = QStringLiteral("idle: no line for ") + detail + QStringLiteral(" s, closing");
+        break;
+    case ClientError::ByOperator:
+        text = QStringLiteral("dropped by the operator, closing");
         break;
     }
     return QByteArrayLiteral("!ERR ") + text.toLatin1() + '\n';

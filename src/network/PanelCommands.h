@@ -51,8 +51,14 @@ enum class ClientError : quint8 {
     Locked,         // another client holds the generator past this client's wait
     NotLocked,      // &UNLOCK without holding the lock
     ReadOnly,       // a line that is no query on a read-only listener
-    Busy,           // the panel read the generator, replayed a file or asked the operator too long
+    Busy,           // the panel read the generator or replayed a file for too long
     PanelCommand,   // an unknown panel command or a bad value
+    Operator,       // a question waits for the operator at the window: nothing goes until it is answered
+    Restarting,     // the panel starts a fresh copy of itself; the connection closes after this line
+    Dropped,        // &DROP took the line back before it was sent
+    LockLost,       // the client's lock ended (its maximum, or the operator broke it) before this line
+    Idle,           // no complete line for the idle time; the connection closes after this line
+    ByOperator,     // the operator dropped the client; the connection closes after this line
 };
 
 // The line with its LF; `detail` goes after the colon where the kind has none of its own.

@@ -42,9 +42,9 @@ void UsePickedPort(StartupContext& c)
     c.Port.SetResponseTime(3000);
 }
 
-// The port chosen with File › Choose Port… before the restart. It is taken as
-// the picker's choice is taken; only when it no longer opens (the adapter was
-// pulled meanwhile) the ports are searched instead, after a word why.
+// The port chosen with File › Choose Port… before the restart. Only when it
+// no longer opens (the adapter was pulled meanwhile) the ports are searched
+// instead, after a word why.
 bool OpenHandedPort(StartupContext& c, int number)
 {
     c.Port.SetPort(number);
@@ -55,6 +55,20 @@ bool OpenHandedPort(StartupContext& c, int number)
     if (!opened)
         c.Dialogs.ShowMessage(HandedPortFailedText(number));
     return opened;
+}
+
+// The generator on the handed port is asked who it is, at each rate as
+// discovery asks every port, so that the window knows its model, ranges and
+// channels as after any search. Only when nothing answers is the port taken
+// as one picked by hand at start, unidentified, and the operator is told.
+void IdentifyHandedPort(StartupContext& c, int number)
+{
+    if (IdentifyUnit(c.Port, c.Comm, c.Info, c.Terminal) != 0)
+        return;
+    // Whatever the last reply parsed into is no identity.
+    c.Info = UnitInfo();
+    UsePickedPort(c);
+    c.Dialogs.ShowNote(HandedPortUnidentifiedText(number));
 }
 
 // Step 3: how to connect, from the keys held at this moment. False when the
@@ -83,7 +97,7 @@ bool Connect(StartupContext& c)
         return true;
     }
     if (handed > 0 && OpenHandedPort(c, handed)) {
-        UsePickedPort(c);
+        IdentifyHandedPort(c, handed);
         return true;
     }
     PortRefusals refusals;
@@ -115,6 +129,14 @@ QString HandedPortFailedText(int number)
            QStringLiteral(", the port chosen before the restart, could not be opened. The ports are searched instead.");
 }
 
+QString HandedPortUnidentifiedText(int number)
+{
+    return QStringLiteral("No generator answered on COM") + QString::number(number) +
+           QStringLiteral(", the port chosen before the restart, at any of its line speeds. The port is open at 115200 "
+                          "baud as if picked by hand: the model is unknown, so every value is sent as set, without "
+                          "the limits and steps of a model.");
+}
+
 QString NoDeviceText()
 {
     return QStringLiteral("No device found. Try to reconnect?\n\r\n\rMake sure unit is fully powered on\n\rbefore "
@@ -142,7 +164,8 @@ bool FormCreate(StartupContext& c)
 
 void RestartApp(StartupContext& c)
 {
-    // The new copy must be able to open the port.
+    // The new copy must be able to open the port. It comes back with this
+    // copy's switches, so a panel that served scripts serves them again.
     c.Port.Close();
     platform::SleepMs(500);
     c.App.StartNewCopy();

@@ -60,13 +60,17 @@ QString NoDeviceText();
 // Said when the port chosen with File › Choose Port… no longer opens after
 // the restart.
 QString HandedPortFailedText(int number);
+// Noted when nothing on the port chosen with File › Choose Port… answers who
+// it is: the panel goes on with it unidentified.
+QString HandedPortUnidentifiedText(int number);
 
 // The main window's creation handler, in its order. Returns false when the
 // program ends during it (picker cancelled, no generator and No, restart):
 // the window must then never be shown.
 bool FormCreate(StartupContext& context);
 
-// Restart: close the port, wait, start a fresh copy without arguments, end.
+// Restart: close the port, wait, start a fresh copy with the switches the
+// application control hands on (NewCopyArguments), end.
 void RestartApp(StartupContext& context);
 // Exit: stop the timers, release the snapshot, close port and log, end.
 void ExitApp(StartupContext& context);

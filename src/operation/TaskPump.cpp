@@ -13,6 +13,30 @@ TaskPump::TaskPump(PanelFlags& flags, TLKComPort& port, Communication& comm, Com
     fTaskTimer.setObjectName(QStringLiteral("TaskTimer"));
     fTaskTimer.setInterval(kIntervalMs);
     connect(&fTaskTimer, &QTimer::timeout, this, &TaskPump::TaskTimerTimer);
+    fWakeTimer.setObjectName(QStringLiteral("WakeTimer"));
+    fWakeTimer.setSingleShot(true);
+    fWakeTimer.setTimerType(Qt::PreciseTimer);
+    connect(&fWakeTimer, &QTimer::timeout, this, &TaskPump::TaskTimerTimer);
+}
+
+void TaskPump::StopTaskTimer()
+{
+    fTaskTimer.stop();
+    fWakeTimer.stop();
+    fWakeOwed = false;
+}
+
+void TaskPump::Wake()
+{
+    if (Ending())
+        return;
+    // Inside a pass (an exchange lets events run while it waits for its
+    // reply) a pass now would find the pump busy and fall back to the timer.
+    if (fFlags.PumpBusy) {
+        fWakeOwed = true;
+        return;
+    }
+    fWakeTimer.start(0);
 }
 
 QString TaskPump::QueueFullText(const QString& stamp, const QString& line)
@@ -77,7 +101,13 @@ bool TaskPump::Ending() const
     return fPort.IsShutDown();
 }
 
-bool TaskPump::SourceRound()
+bool TaskPump::OnlySourceWaits()
+{
+    return !fFlags.QueuePending && !fFlags.RecallPending && !fFlags.RefreshPending && fSource != nullptr &&
+           fSource->TurnsWaiting() > 0;
+}
+
+bool TaskPump::SourceRound(bool oneLine)
 {
     bool sent = false;
     // A recall or refresh that a line asked for comes before any further line,
@@ -87,11 +117,15 @@ bool TaskPump::SourceRound()
         QByteArray line;
         if (!fSource->TakeLine(line))
             break;
+        fComm.SetEchoForClient(true);
         const QString reply = fComm.SendCommand(line);
+        fComm.SetEchoForClient(false);
         sent = true;
         if (Ending())
             return true;
         fSource->LineDone(reply, fComm.LastReply());
+        if (oneLine)
+            break;
     }
     return sent;
 }
@@ -99,6 +133,7 @@ bool TaskPump::SourceRound()
 void TaskPump::ProcessTasks()
 {
     fTaskTimer.stop();
+    fWakeTimer.stop();
     if (Ending())
         return;
     // While a reading fills the window (commands disabled) it lets events run;
@@ -108,7 +143,21 @@ void TaskPump::ProcessTasks()
         fTaskTimer.start();
         return;
     }
+    // Only the other source's lines wait: the pump waits out the pause in the
+    // event loop rather than asleep in the exchange, so that the window and
+    // the clients are served meanwhile and not while the next reply is
+    // awaited, where they would make the reply, and so the next pause, end
+    // late. The last stretch is slept by the exchange, to the microsecond.
+    const bool sourceOnly = OnlySourceWaits();
+    if (sourceOnly) {
+        const qint64 leftMs = fComm.PauseLeftNs() / 1000000 - kPauseSleptMs;
+        if (leftMs > 0) {
+            fWakeTimer.start(int(leftMs));
+            return;
+        }
+    }
     fFlags.PumpBusy = true;
+    fWakeOwed = false;
     bool worked = false;
 
     if (fFlags.RecallPending || fFlags.RefreshPending) {
@@ -140,7 +189,9 @@ void TaskPump::ProcessTasks()
                 if (Ending())
                     return;
             }
-            if (SourceRound()) {
+            // Alone, the source has one line per pass, and the next pass
+            // waits for the pause as above.
+            if (SourceRound(sourceOnly)) {
                 worked = true;
                 if (Ending())
                     return;
@@ -152,6 +203,14 @@ void TaskPump::ProcessTasks()
 
     fFlags.PumpBusy = false;
     fTaskTimer.start();
+    // Lines that came during the pass and had no turn in it, or that wait
+    // behind the one line of a pass of the source's alone, are not left for
+    // the timer's next tick; the pause after this pass's last exchange still
+    // holds them back as long as the generator needs.
+    if (fWakeOwed || (sourceOnly && worked)) {
+        fWakeOwed = false;
+        fWakeTimer.start(0);
+    }
     if (worked)
         emit PassEnded();
 }

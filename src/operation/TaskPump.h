@@ -40,15 +40,21 @@ public:
 
 // Operator changes never talk to the generator directly: handlers queue one
 // line each, and the pump sends the queued lines from its 5 ms timer, after
-// any recall or refresh that was asked for. The pump, the status poll and the
-// reading keep out of each other's way through the busy flags, because every
-// exchange dispatches window events while it waits for its reply.
+// any recall or refresh that was asked for. The other source's lines do not
+// wait for the timer (Wake() runs a pass as soon as the event loop is back),
+// and while only they wait, the pause goes by in the event loop. The pump,
+// the status poll and the reading keep out of each other's way through the
+// busy flags, because every exchange dispatches window events while it waits
+// for its reply.
 class TaskPump : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int kQueueCapacity = 100;
     static constexpr int kIntervalMs = 5;
+    // Of the pause that client lines wait in the event loop, the last this
+    // many milliseconds are slept by the exchange: a timer may fire late.
+    static constexpr int kPauseSleptMs = 5;
 
     TaskPump(PanelFlags& flags, TLKComPort& port, Communication& comm, CommLog& log, TaskPumpHost& host,
              QObject* parent = nullptr);
@@ -66,9 +72,14 @@ public:
     static QByteArray RecallLine(int bin);
     void RequestRefresh();
 
+    // A line of the other source waits: a pass runs as soon as control is
+    // back in the event loop, or, while a pass runs, right after it. The line
+    // still goes no sooner than the pause after the last exchange allows.
+    void Wake();
+
     // One pass of the pump.
     void ProcessTasks();
-    void StopTaskTimer() { fTaskTimer.stop(); }
+    void StopTaskTimer();
 
     QTimer& TaskTimer() { return fTaskTimer; }
     const QStringList& CommandQueue() const { return fCommandQueue; }
@@ -87,8 +98,11 @@ public:
 private:
     void TaskTimerTimer();
     bool Ending() const;
-    // One round of the other source's turns; whether a line went.
-    bool SourceRound();
+    // Only the other source has lines for the generator.
+    bool OnlySourceWaits();
+    // One round of the other source's turns (or its first line alone);
+    // whether a line went.
+    bool SourceRound(bool oneLine);
 
     PanelFlags& fFlags;
     TLKComPort& fPort;
@@ -99,4 +113,9 @@ private:
     TaskLineSource* fSource = nullptr;
     QStringList fCommandQueue;
     QTimer fTaskTimer;
+    // Single shot: the pass that Wake() asks for (at once), or the one that
+    // comes when the pause before a client's line is nearly over.
+    QTimer fWakeTimer;
+    // Wake() came while a pass ran: the next pass follows it at once.
+    bool fWakeOwed = false;
 };

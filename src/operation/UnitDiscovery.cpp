@@ -17,13 +17,51 @@ void ParseIDN(Communication& communication, UnitInfo& info)
     ParseIdentityReply(communication.QueryValue(QByteArrayLiteral("*IDN")), info);
 }
 
-DiscoveryOutcome SearchUnit(TLKComPort& port, Communication& communication, UnitInfo& info, TerminalEcho* terminal,
-                            const QList<qint32>& rates)
+namespace {
+
+// The line settings of the search: a generator answers its identity at once,
+// so a port that stays quiet for 100 ms is passed over.
+void UseSearchSettings(TLKComPort& port)
 {
     port.SetEndOfResponse(QByteArrayLiteral("\r"));
     port.SetAllowEvents(false);
     port.SetShowErrors(false);
     port.SetResponseTime(100);
+}
+
+// Each rate in turn on the open port; the rate a model of the accepted list
+// answered at, or 0.
+qint32 AskAtEachRate(TLKComPort& port, Communication& communication, UnitInfo& info, TerminalEcho* terminal,
+                     const QList<qint32>& rates)
+{
+    for (const qint32 baud : rates) {
+        port.SetBaud(baud);
+        // The first answer after a change of rate may be garbled by what the
+        // line held before; only the second one counts.
+        ParseIDN(communication, info);
+        ParseIDN(communication, info);
+        if (IsDiscoverableModel(info.Model)) {
+            if (terminal != nullptr)
+                terminal->Clear();
+            return baud;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+qint32 IdentifyUnit(TLKComPort& port, Communication& communication, UnitInfo& info, TerminalEcho* terminal,
+                    const QList<qint32>& rates)
+{
+    UseSearchSettings(port);
+    return AskAtEachRate(port, communication, info, terminal, rates);
+}
+
+DiscoveryOutcome SearchUnit(TLKComPort& port, Communication& communication, UnitInfo& info, TerminalEcho* terminal,
+                            const QList<qint32>& rates)
+{
+    UseSearchSettings(port);
 
     DiscoveryOutcome outcome;
     const QList<int> ports = port.GetValidSerialPorts();
@@ -37,20 +75,11 @@ DiscoveryOutcome SearchUnit(TLKComPort& port, Communication& communication, Unit
         port.SetPort(number);
         if (port.Open()) {
             outcome.Searched.append(number);
-            for (const qint32 baud : rates) {
-                port.SetBaud(baud);
-                // The first answer after a change of rate may be garbled by
-                // what the line held before; only the second one counts.
-                ParseIDN(communication, info);
-                ParseIDN(communication, info);
-                if (IsDiscoverableModel(info.Model)) {
-                    if (terminal != nullptr)
-                        terminal->Clear();
-                    found = true;
-                    outcome.Port = number;
-                    outcome.Baud = baud;
-                    break;
-                }
+            const qint32 baud = AskAtEachRate(port, communication, info, terminal, rates);
+            if (baud != 0) {
+                found = true;
+                outcome.Port = number;
+                outcome.Baud = baud;
             }
         } else {
             // Why, as the device tells it: the operator can mend a permission

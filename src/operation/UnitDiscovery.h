@@ -41,6 +41,14 @@ struct DiscoveryOutcome {
     bool Found() const { return Result == Kind::Found; }
 };
 
+// Who answers on the port already open (File › Choose Port…'s choice): the
+// six rates in turn, two identity queries each, as the search asks every
+// port. Returns the rate a model of the accepted list answered at, with the
+// port left there and the terminal cleared, or 0 when none did (the port
+// stays open, at the last rate tried, and `info` holds the last reply's parse).
+qint32 IdentifyUnit(TLKComPort& port, Communication& communication, UnitInfo& info, TerminalEcho* terminal,
+                    const QList<qint32>& rates = DiscoveryBaudRates());
+
 // The search itself, as FindUnit makes it, showing nothing: what came of it
 // is the value.
 DiscoveryOutcome SearchUnit(TLKComPort& port, Communication& communication, UnitInfo& info, TerminalEcho* terminal,

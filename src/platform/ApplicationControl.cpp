@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
+
+#include <csignal>
 
 namespace platform {
 
@@ -9,14 +12,40 @@ SystemApplicationControl::SystemApplicationControl(QString programPath) : fProgr
 
 bool SystemApplicationControl::StartNewCopy()
 {
-    const QString path = fProgramPath.isEmpty() ? QCoreApplication::applicationFilePath() : fProgramPath;
-    return QProcess::startDetached(path, QStringList());
+    QProcess process;
+    process.setProgram(fProgramPath.isEmpty() ? QCoreApplication::applicationFilePath() : fProgramPath);
+    process.setArguments(NewCopyArguments());
+    // Only the new copy's environment carries the mark; this process's own
+    // stays as it was.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(RestartMarkVariable()), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
 }
 
 void SystemApplicationControl::Quit()
 {
     fQuit = true;
     QCoreApplication::exit(0);
+}
+
+QByteArray RestartMarkVariable()
+{
+    return QByteArrayLiteral("PULSEPANEL_RESTARTED");
+}
+
+bool TakeRestartMark()
+{
+    const bool marked = qEnvironmentVariableIsSet(RestartMarkVariable().constData());
+    qunsetenv(RestartMarkVariable().constData());
+    return marked;
+}
+
+void KeepRunningWhenOutputCloses()
+{
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 } // namespace platform

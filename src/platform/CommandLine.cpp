@@ -3,6 +3,9 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform {
 
 bool FindCmdLineSwitch(const QStringList& arguments, const QString& name)
@@ -80,6 +83,14 @@ constexpr const char* kToolkitOptionsWithValue[] = {
     "title",      "qwindowicon",        "icon",          "session", "display",         "name",     "style",
     "stylesheet", "qmljsdebugger"};
 constexpr const char* kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb"};
+// Toolkit options that belong to this process alone, not to the copy a
+// restart starts: the session manager's name for it, its debugger's port.
+constexpr const char* kToolkitOptionsNotCarried[] = {"session", "qmljsdebugger"};
+
+// The own switches as NewCopyArguments writes them.
+constexpr QLatin1String kListenSwitch("--listen");
+constexpr QLatin1String kAllowSwitch("--allow");
+constexpr QLatin1String kReadOnlySwitch("--read-only-clients");
 
 struct Parser {
     QCommandLineParser Qt;
@@ -87,6 +98,8 @@ struct Parser {
     QCommandLineOption Version;
     QList<QCommandLineOption> Switches;
     QList<QCommandLineOption> NetworkSwitches;
+    QList<QCommandLineOption> ToolkitOptionsWithValue;
+    QList<QCommandLineOption> ToolkitFlags;
 
     // The usual help and version options, without the parser's --help-all:
     // the toolkit's own options are not ours to explain.
@@ -118,11 +131,13 @@ struct Parser {
             QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
             option.setFlags(QCommandLineOption::HiddenFromHelp);
             Qt.addOption(option);
+            ToolkitOptionsWithValue.append(option);
         }
         for (const char* name : kToolkitFlags) {
             QCommandLineOption option(QString::fromLatin1(name));
             option.setFlags(QCommandLineOption::HiddenFromHelp);
             Qt.addOption(option);
+            ToolkitFlags.append(option);
         }
     }
 
@@ -150,6 +165,16 @@ QString Normalised(const QString& argument)
         }
     }
     return argument;
+}
+
+// -log, -pick or -demo as ParsePanelCommandLine hands them on.
+bool IsKeySwitch(const QString& argument)
+{
+    for (const PanelSwitch& s : kSwitches) {
+        if (argument.startsWith(QLatin1Char('-')) && QStringView(argument).mid(1) == QLatin1String(s.Name))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -210,7 +235,50 @@ PanelCommandLine ParsePanelCommandLine(const QStringList& arguments)
         result.Arguments.append(QStringLiteral("-pick"));
     if (result.Demo)
         result.Arguments.append(QStringLiteral("-demo"));
+    // The toolkit reads its options from the program's own command line; the
+    // single-dash form is the one it takes in every version.
+    for (const QCommandLineOption& option : parser.ToolkitOptionsWithValue) {
+        const QString name = option.names().constFirst();
+        if (std::any_of(std::begin(kToolkitOptionsNotCarried), std::end(kToolkitOptionsNotCarried),
+                        [&name](const char* other) { return name == QLatin1String(other); }))
+            continue;
+        for (const QString& value : parser.Qt.values(option))
+            result.ToolkitOptions << QLatin1Char('-') + name << value;
+    }
+    for (const QCommandLineOption& option : parser.ToolkitFlags) {
+        if (parser.Qt.isSet(option))
+            result.ToolkitOptions << QLatin1Char('-') + option.names().constFirst();
+    }
     return result;
+}
+
+QStringList NewCopyArguments(const PanelCommandLine& commandLine)
+{
+    QStringList arguments = commandLine.Arguments.mid(1);
+    if (!commandLine.Listen.isEmpty())
+        arguments << kListenSwitch << commandLine.Listen;
+    if (!commandLine.Allow.isEmpty())
+        arguments << kAllowSwitch << commandLine.Allow;
+    if (commandLine.ReadOnlyClients)
+        arguments << kReadOnlySwitch;
+    return arguments + commandLine.ToolkitOptions;
+}
+
+QStringList WithListenSwitch(QStringList arguments, const QString& listen)
+{
+    // In NewCopyArguments' order --listen follows the key switches. Nothing
+    // after it is looked at: a toolkit option's value (a window title) may be
+    // any text.
+    qsizetype at = 0;
+    while (at < arguments.size() && IsKeySwitch(arguments.at(at)))
+        ++at;
+    if (at < arguments.size() && arguments.at(at) == kListenSwitch)
+        arguments.remove(at, qMin<qsizetype>(2, arguments.size() - at));
+    if (!listen.isEmpty()) {
+        arguments.insert(at, listen);
+        arguments.insert(at, kListenSwitch);
+    }
+    return arguments;
 }
 
 } // namespace platform

@@ -30,6 +30,11 @@ struct PanelCommandLine {
     // For a run: the program's name and each switch given, in the one form
     // ("-log", "-pick", "-demo") that start-up and the key switches look for.
     QStringList Arguments;
+    // For a run: the toolkit's options given that a restart hands on, each
+    // name with its value ("-platform", "offscreen"). Not -session and
+    // -qmljsdebugger: they name this process's session and debugger port,
+    // which would be wrong for another process.
+    QStringList ToolkitOptions;
 };
 
 // Reads `arguments` (the program's name first). The switches log, pick and
@@ -41,5 +46,16 @@ PanelCommandLine ParsePanelCommandLine(const QStringList& arguments);
 
 // The usage text alone.
 QString PanelUsageText();
+
+// The switches a restart hands to the fresh copy (the program's name not
+// included), so that a panel left serving scripts comes back as it was: this
+// run's own switches, each in one plain form, in this order: -log, -pick,
+// -demo, --listen VALUE, --allow VALUE, --read-only-clients; then the
+// toolkit's options of ToolkitOptions.
+QStringList NewCopyArguments(const PanelCommandLine& commandLine);
+
+// `arguments`, as NewCopyArguments makes them, with --listen's value
+// replaced by `listen`, or without --listen when `listen` is empty.
+QStringList WithListenSwitch(QStringList arguments, const QString& listen);
 
 } // namespace platform

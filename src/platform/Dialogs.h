@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform {
 
 enum class DialogButton { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
@@ -42,6 +44,39 @@ public:
     // File dialogs; an empty text means cancelled.
     virtual QString OpenFileName(const QString& caption, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& caption, const QString& filter) = 0;
+    // A note that only informs: it must not hold up what runs behind it, so
+    // where a box would wait for its OK the note shows without waiting.
+    virtual void ShowNote(const QString& text) { ShowMessage(text); }
+
+    // A box, picker or file dialog waits for the operator's answer. Work that
+    // serves others than the operator (the network face's clients) must not
+    // wait on it: it answers them at once instead.
+    bool Asking() const { return fAsking > 0; }
+    // Runs just before any box that waits for an answer shows, while the
+    // caller is still where it asked from (inside an exchange, say).
+    void SetBeforeAsking(std::function<void()> hook) { fBeforeAsking = std::move(hook); }
+
+protected:
+    // Held by an implementation for as long as the operator's answer is awaited.
+    class AskingScope {
+    public:
+        explicit AskingScope(Dialogs& dialogs) : fDialogs(dialogs)
+        {
+            if (fDialogs.fBeforeAsking)
+                fDialogs.fBeforeAsking();
+            ++fDialogs.fAsking;
+        }
+        ~AskingScope() { --fDialogs.fAsking; }
+        AskingScope(const AskingScope&) = delete;
+        AskingScope& operator=(const AskingScope&) = delete;
+
+    private:
+        Dialogs& fDialogs;
+    };
+
+private:
+    int fAsking = 0;
+    std::function<void()> fBeforeAsking;
 };
 
 } // namespace platform

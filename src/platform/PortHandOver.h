@@ -6,8 +6,8 @@ namespace platform {
 
 // The port chosen with File › Choose Port…, carried to the fresh copy that
 // the restart starts. It travels in the process environment, which the new
-// copy inherits, so the command line of the restart stays empty and the
-// switches (-pick, -demo, -log) mean what they always meant.
+// copy inherits, beside the switches the restart hands on: those (-demo,
+// -log) mean what they always meant, and no switch of ours is needed.
 QByteArray HandOverVariable();
 
 // Puts `number` where the next copy of the program finds it.

@@ -32,7 +32,20 @@ QStringList ScriptedDialogs::Texts() const
 
 void ScriptedDialogs::Record(const Shown& shown)
 {
+    // The hook plays the operator, who may take a while to answer.
+    const AskingScope asking(*this);
     fShown.append(shown);
+    if (fHook)
+        fHook(shown);
+}
+
+void ScriptedDialogs::ShowNote(const QString& text)
+{
+    // Shown as any text, but no answer is awaited: the panel is not asking.
+    Shown shown{text, DialogKind::Plain, {DialogButton::Ok}, {}, -1};
+    shown.Note = true;
+    fShown.append(shown);
+    ++fNotes;
     if (fHook)
         fHook(shown);
 }

@@ -21,6 +21,7 @@ public:
         QList<DialogButton> Buttons;
         QStringList Entries; // the picker's entries
         int Selected = -1;   // the picker's selection when it opened
+        bool Note = false;   // a note that waits for no answer (ShowNote)
     };
 
     // A message-box answer, a picker answer (entry index) or a file name.
@@ -28,7 +29,8 @@ public:
     void AnswerPick(int entry);
     void AnswerFile(const QString& fileName);
     // Runs when a question is asked, before it is answered (for example to
-    // change the world the way the operator would while the box is open).
+    // change the world the way the operator would while the box is open);
+    // also when a note shows, which nothing waits on.
     void OnQuestion(std::function<void(const Shown&)> hook);
 
     const QList<Shown>& Questions() const { return fShown; }
@@ -39,6 +41,9 @@ public:
     int PickPort(const QStringList& entries, int selected) override;
     QString OpenFileName(const QString& caption, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& filter) override;
+    void ShowNote(const QString& text) override;
+    // How many of the texts were notes that waited for nothing.
+    int Notes() const { return fNotes; }
 
 private:
     void Record(const Shown& shown);
@@ -48,6 +53,7 @@ private:
     QStringList fFiles;
     QList<Shown> fShown;
     std::function<void(const Shown&)> fHook;
+    int fNotes = 0;
 };
 
 } // namespace platform

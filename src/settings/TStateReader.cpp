@@ -26,14 +26,19 @@ QString ChannelLetter(int channel)
 std::optional<ValueLimits> ReadingLimits(ReadItem item, const ModelRanges& ranges)
 {
     using namespace ControlLimits;
+    // With no ranges known the controls of the range table take every value
+    // (equal limits), and so does the reading.
+    const auto fromTable = [&ranges](double min, double max) {
+        return ranges.Known() ? ValueLimits{min, max} : ValueLimits{};
+    };
     switch (item) {
     case ReadItem::Period:
-        return ValueLimits{ranges.PeriodMin, ranges.PeriodMax};
+        return fromTable(ranges.PeriodMin, ranges.PeriodMax);
     case ReadItem::BurstCount:
-        return ValueLimits{CountMin, double(ranges.SystemBurstMax)};
+        return fromTable(CountMin, double(ranges.SystemBurstMax));
     case ReadItem::DutyOnCount:
     case ReadItem::DutyOffCount:
-        return ValueLimits{CountMin, double(ranges.SystemDutyMax)};
+        return fromTable(CountMin, double(ranges.SystemDutyMax));
     case ReadItem::TriggerLevel:
     case ReadItem::GateLevel:
         return ValueLimits{ThresholdMin, ThresholdMax};
@@ -42,16 +47,16 @@ std::optional<ValueLimits> ReadingLimits(ReadItem item, const ModelRanges& range
     case ReadItem::InputClockLevel:
         return ValueLimits{InputClockLevelMin, InputClockLevelMax};
     case ReadItem::ChDelay:
-        return ValueLimits{ranges.DelayMin, ranges.DelayMax};
+        return fromTable(ranges.DelayMin, ranges.DelayMax);
     case ReadItem::ChWidth:
-        return ValueLimits{ranges.WidthMin, ranges.WidthMax};
+        return fromTable(ranges.WidthMin, ranges.WidthMax);
     case ReadItem::ChBurstCount:
-        return ValueLimits{CountMin, double(ranges.ChannelBurstMax)};
+        return fromTable(CountMin, double(ranges.ChannelBurstMax));
     case ReadItem::ChDutyOnCount:
     case ReadItem::ChDutyOffCount:
-        return ValueLimits{CountMin, double(ranges.ChannelDutyMax)};
+        return fromTable(CountMin, double(ranges.ChannelDutyMax));
     case ReadItem::ChWaitCount:
-        return ValueLimits{WaitCountMin, double(ranges.ChannelWaitMax)};
+        return fromTable(WaitCountMin, double(ranges.ChannelWaitMax));
     case ReadItem::ChAmplitude:
         return ValueLimits{AmplitudeMin, AmplitudeMax};
     default:
@@ -185,7 +190,20 @@ void TStateReader::RunStep(const ReadStep& step, int channel)
     ++fDone;
     if (fProgress)
         fProgress(fDone, fTotal);
-    if (fComm.LastReply() != ReplyStatus::Answered || !IsValue(step)) {
+    const ReplyKind kind = fComm.LastReply() == ReplyStatus::Answered ? Classify(step) : ReplyKind::NoValue;
+    if (kind == ReplyKind::UnknownWord) {
+        // A generator newer than this panel may name a setting in a word no
+        // list here holds. The records and the window keep what they showed,
+        // as for any keyword outside its list, but the word is the
+        // generator's state: the snapshot carries it, so a file saved from
+        // this reading sets it again.
+        fOutcome.UnknownWords.append(
+            {step.SnapshotHeader.isEmpty() ? step.Query : step.SnapshotHeader, fComm.LastReplyText()});
+        Add(SnapshotReplyLine(step, answer.Text));
+        fPartAsked = true;
+        return;
+    }
+    if (kind == ReplyKind::NoValue) {
         fOutcome.Unreadable.append({step.Query + QLatin1Char('?'), fComm.LastReplyText()});
         // The setting keeps its value and the window shows it unchanged. A
         // keyword goes into the snapshot as the generator replied it; a
@@ -227,26 +245,33 @@ TStateReader::Answer TStateReader::Ask(const ReadStep& step)
     return answer;
 }
 
-bool TStateReader::IsValue(const ReadStep& step) const
+TStateReader::ReplyKind TStateReader::Classify(const ReadStep& step) const
 {
     if (step.Kind != QueryKind::Value)
-        return true; // a typed query that converted
+        return ReplyKind::Value; // a typed query that converted
     const QString& reply = fComm.LastReplyText();
+    const auto known = [&reply](bool inList) {
+        if (inList)
+            return ReplyKind::Value;
+        return IsGeneratorWord(reply) ? ReplyKind::UnknownWord : ReplyKind::NoValue;
+    };
     switch (step.Item) {
     case ReadItem::ChOutputType:
         // Types the panel does not know are read as "other"; only an empty
         // or an error reply is no type.
-        return !reply.isEmpty() && !reply.startsWith(QLatin1Char('?'));
+        return !reply.isEmpty() && !reply.startsWith(QLatin1Char('?')) ? ReplyKind::Value : ReplyKind::NoValue;
     case ReadItem::ChSyncSource:
-        return FindChannelNumber(reply).has_value();
+        return known(FindChannelNumber(reply).has_value());
     case ReadItem::OutputClock:
         if (fInfo.Family == ModelFamily::M43)
-            return OutputClockTokens(fInfo.Family, fSettings.InputClock).Find(reply).has_value();
+            return known(OutputClockTokens(fInfo.Family, fSettings.InputClock).Find(reply).has_value());
         break;
     default:
         break;
     }
-    return step.Tokens.has_value() ? step.Tokens->Find(reply).has_value() : !reply.isEmpty();
+    if (!step.Tokens.has_value())
+        return reply.isEmpty() ? ReplyKind::NoValue : ReplyKind::Value;
+    return known(step.Tokens->Find(reply).has_value());
 }
 
 void TStateReader::StopAt(int channel, bool partly, ReadingOutcome::Stop why)
@@ -487,5 +512,23 @@ QString ReadingOutcome::Report() const
                                "to a file until the generator has been read again.");
         lines << text;
     }
+    if (const QString words = UnknownWordsNote(); !words.isEmpty())
+        lines << words;
     return lines.join(QLatin1Char('\n'));
+}
+
+QString ReadingOutcome::UnknownWordsNote() const
+{
+    if (UnknownWords.isEmpty())
+        return QString();
+    QStringList named;
+    for (const UnknownWord& unknown : UnknownWords)
+        named << unknown.Header + QLatin1Char(' ') + unknown.Word;
+    return (UnknownWords.size() == 1
+                ? QStringLiteral("The generator named 1 setting with a word this panel does not know: ")
+                : QStringLiteral("The generator named ") + QString::number(UnknownWords.size()) +
+                      QStringLiteral(" settings with words this panel does not know: ")) +
+           named.join(QStringLiteral(", ")) +
+           QStringLiteral(". The window shows the entry it showed before; a settings file saved now keeps the "
+                          "generator's word.");
 }

@@ -51,9 +51,21 @@ struct UnreadableReply {
     QString Shown() const;
 };
 
+// A keyword reply that is a word of the generator's (IsGeneratorWord) but in
+// no list of this panel's: the header of the setting's snapshot line and the
+// word as received. It is the generator's value all the same: the snapshot
+// carries it and a file saved from the reading sets it again.
+struct UnknownWord {
+    QString Header;
+    QString Word;
+    bool operator==(const UnknownWord&) const = default;
+};
+
 // What a reading brought, as a value: whether it stopped before its last
-// query and why, what it left unread, and which replies were no values. Only
-// a complete reading is the generator's state; nothing else may be saved.
+// query and why, what it left unread, which replies were no values, and which
+// were words the panel does not know. Only a complete reading is the
+// generator's state; nothing else may be saved. Unknown words do not make a
+// reading incomplete.
 struct ReadingOutcome {
     enum class Stop : quint8 {
         None,       // every query was asked
@@ -65,12 +77,16 @@ struct ReadingOutcome {
     // "channel B in part, channels C to D"; empty when nothing stopped.
     QString UnreadPart;
     QList<UnreadableReply> Unreadable;
+    QList<UnknownWord> UnknownWords;
     int QueriesDone = 0;
     int QueriesTotal = 0;
 
     bool Complete() const { return Stopped == Stop::None && Unreadable.isEmpty(); }
-    // The operator's note in plain words; empty for a complete reading.
+    // The operator's note in plain words, a line per matter; empty for a
+    // complete reading without unknown words.
     QString Report() const;
+    // The line of Report() that names the unknown words; empty without any.
+    QString UnknownWordsNote() const;
 };
 
 // The limits of the control a numeric value of the reading goes into. When
@@ -93,7 +109,9 @@ double ClampToLimits(double value, const ValueLimits& limits);
 // StateReaderHost; a console program just takes the records and the lines.
 //
 // The records belong to the caller and keep their values between readings:
-// a keyword reply outside its table keeps the previous index.
+// a keyword reply outside its table keeps the previous index. When that reply
+// is a word of the generator's, the snapshot still carries it as received and
+// the outcome names it; the reading stays complete.
 //
 //   UnitInfo info = ...;           // from discovery
 //   SystemSettings settings;
@@ -118,9 +136,11 @@ public:
     // setting. At the first query without a reply (the operator has been
     // asked once by the exchange), once the device is gone, or when the
     // program ends, it stops asking. A reply that did not come or is no value
-    // (not a number, a keyword outside its list, an error reply) stores
-    // nothing: the setting keeps its value. True when the reading is
-    // complete: every query asked and every reply a value.
+    // (not a number, an error reply, a keyword reply that is no word) stores
+    // nothing: the setting keeps its value. A word outside the step's list
+    // stores nothing either, but is the generator's value: its snapshot line
+    // carries it. True when the reading is complete: every query asked and
+    // every reply a value.
     bool Read();
     // Reads the given steps of one part again (`channel` 0: the system), as
     // the full reading reads them, into the records and through the host:
@@ -145,7 +165,8 @@ public:
     // What a reading that stopped could not read, for the operator:
     // "channel B in part, channels C to D"; empty when it did not stop.
     QString UnreadPart() const { return fOutcome.UnreadPart; }
-    // The operator's note on the last reading; empty when it is complete.
+    // The operator's note on the last reading; empty when it is complete and
+    // met no unknown word.
     QString Report() const { return fOutcome.Report(); }
 
     // The caption and label texts of the identity that the snapshot's comment
@@ -170,9 +191,11 @@ private:
     // Nothing of an earlier reading is left.
     void Begin();
     void StopAt(int channel, bool partly, ReadingOutcome::Stop why);
-    // Whether an answered reply is a value of its step: a number that
-    // converted, or a keyword of its list.
-    bool IsValue(const ReadStep& step) const;
+    // What an answered reply is to its step: a value (a number that
+    // converted, a keyword of its list), a word of the generator's outside
+    // the list, or no value.
+    enum class ReplyKind : quint8 { Value, UnknownWord, NoValue };
+    ReplyKind Classify(const ReadStep& step) const;
     QString DescribeUnread() const;
     double Clamped(const ReadStep& step, double value) const;
     int Decode(const ReadStep& step, const QString& reply, int previous) const

@@ -38,3 +38,18 @@ int TokenTable::Decode(const QString& reply, int previous) const
 {
     return Find(reply).value_or(previous);
 }
+
+bool IsGeneratorWord(const QString& reply)
+{
+    constexpr qsizetype kLongest = 12;
+    if (reply.isEmpty() || reply.size() > kLongest)
+        return false;
+    const auto upper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+    if (!upper(reply.front()))
+        return false;
+    for (const QChar c : reply) {
+        if (!upper(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('_'))
+            return false;
+    }
+    return true;
+}

@@ -37,3 +37,14 @@ public:
 private:
     std::span<const TokenEntry> FRows;
 };
+
+// Whether a keyword reply is a word of the generator's language, known to a
+// table or not. The generator answers a keyword query with character response
+// data as IEEE 488.2 defines it: one to twelve characters, an upper-case
+// ASCII letter first, then upper-case ASCII letters, digits or "_". So "XYZ",
+// "EXT100" and "T0" are words; an empty reply, an error reply ("?1"), a
+// number ("15", "-3", "1.5"), lower case ("xyz"), blanks, control characters
+// and any other sign are not. A reply that begins with a digit cannot be told
+// from a number that went astray, so the tables' number tokens ("10", "100")
+// count only where a table holds them.
+bool IsGeneratorWord(const QString& reply);

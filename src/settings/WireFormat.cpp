@@ -29,6 +29,25 @@ bool IncrementDigits(QString& digits)
     return true;
 }
 
+// The set commands whose number has decimals, with the text function that
+// writes it (SystemCommands and ChannelCommands): upper case, channel
+// headers without ":PULSn".
+struct HeaderDecimals {
+    const char* Header;
+    int Decimals;
+};
+
+constexpr HeaderDecimals kSystemDecimals[] = {
+    {":PULS0:PER", kPeriodDecimals},     {":PULS0:TRIG:LEV", kLevelDecimals}, {":PULS0:EXT:LEV", kLevelDecimals},
+    {":PULS0:GATE:LEV", kLevelDecimals}, {":PULS0:ICL:LEV", kLevelDecimals},
+};
+
+constexpr HeaderDecimals kChannelDecimals[] = {
+    {":DEL", kTimeDecimals},
+    {":WIDT", kTimeDecimals},
+    {":OUTP:AMPL", kLevelDecimals},
+};
+
 bool AllZero(const QString& digits)
 {
     for (QChar c : digits) {
@@ -74,17 +93,39 @@ QString FixedText(double value, int decimals)
 
 QString PeriodText(double seconds)
 {
-    return FixedText(seconds, 9);
+    return FixedText(seconds, kPeriodDecimals);
 }
 
 QString TimeText(double seconds)
 {
-    return FixedText(seconds, 11);
+    return FixedText(seconds, kTimeDecimals);
 }
 
 QString LevelText(double volts)
 {
-    return FixedText(volts, 2);
+    return FixedText(volts, kLevelDecimals);
+}
+
+std::optional<int> WireDecimals(const QString& header)
+{
+    const QString key = header.toUpper();
+    for (const HeaderDecimals& system : kSystemDecimals) {
+        if (key == QLatin1String(system.Header))
+            return system.Decimals;
+    }
+    // ":PULSn" and the channel's suffix, n from 1 to 8.
+    const QLatin1String prefix(":PULS");
+    if (key.size() < prefix.size() + 2 || !key.startsWith(prefix))
+        return std::nullopt;
+    const QChar digit = key.at(prefix.size());
+    if (digit < QLatin1Char('1') || digit > QLatin1Char('8'))
+        return std::nullopt;
+    const QString suffix = key.mid(prefix.size() + 1);
+    for (const HeaderDecimals& channel : kChannelDecimals) {
+        if (suffix == QLatin1String(channel.Header))
+            return channel.Decimals;
+    }
+    return std::nullopt;
 }
 
 QString DecimalText(qint64 value)

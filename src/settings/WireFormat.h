@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Number texts of the command language and of the settings snapshot. None of
 // them depends on the user's locale: "." is the decimal separator, there is
 // never a thousands separator, and a minus sign is plain "-".
@@ -12,9 +14,21 @@
 // value's last bits say). A value that rounds to zero carries no sign.
 QString FixedText(double value, int decimals);
 
-QString PeriodText(double seconds); // nine decimals, e.g. "0.001000000"
-QString TimeText(double seconds);   // eleven decimals, channel delay and width
-QString LevelText(double volts);    // two decimals: thresholds, levels, amplitudes
+// The decimals after the point of the numbers that set commands carry: the
+// finest step the wire can tell apart for each kind of setting.
+inline constexpr int kPeriodDecimals = 9;
+inline constexpr int kTimeDecimals = 11;
+inline constexpr int kLevelDecimals = 2;
+
+QString PeriodText(double seconds); // kPeriodDecimals, e.g. "0.001000000"
+QString TimeText(double seconds);   // kTimeDecimals: channel delay and width
+QString LevelText(double volts);    // kLevelDecimals: thresholds, levels, amplitudes
+
+// The decimals of the setting whose set command has `header` (":PULS0:PER",
+// ":PULS3:DEL", ":puls0:gate:lev": any letter case, channels 1 to 8), as the
+// command lines above write its number. None for a setting sent as a whole
+// number or a keyword, and for a header the panel never sends.
+std::optional<int> WireDecimals(const QString& header);
 
 // A whole number in plain decimal digits, "-" when negative.
 QString DecimalText(qint64 value);

@@ -1,12 +1,14 @@
 #include "storage/SettingsCompare.h"
 
 #include "link/Communication.h"
+#include "settings/WireFormat.h"
 #include "storage/SettingsFile.h"
 #include "storage/SettingsFileCommands.h"
 
 #include <QHash>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -123,7 +125,7 @@ CompareOutcome Judge(CompareOutcome outcome, const ReadingOutcome& reading, cons
 
 namespace SettingsCompare {
 
-bool SameValue(const QString& generator, const QString& file)
+bool SameValue(const QString& header, const QString& generator, const QString& file)
 {
     const QString a = generator.trimmed();
     const QString b = file.trimmed();
@@ -131,11 +133,20 @@ bool SameValue(const QString& generator, const QString& file)
     double y = 0.0;
     const bool xNumber = NumberOf(a, x);
     const bool yNumber = NumberOf(b, y);
-    if (xNumber && yNumber)
+    if (xNumber && yNumber) {
+        // Near 1000 s a relative tolerance would swallow several wire steps.
+        if (const std::optional<int> decimals = WireDecimals(header))
+            return FixedText(x, *decimals) == FixedText(y, *decimals);
         return x == y || std::fabs(x - y) <= kRelativeTolerance * std::fmax(std::fabs(x), std::fabs(y));
+    }
     if (xNumber != yNumber)
         return false;
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool SameValue(const QString& generator, const QString& file)
+{
+    return SameValue(QString(), generator, file);
 }
 
 QString SettingName(const QString& header)
@@ -172,7 +183,7 @@ QList<SettingDifference> Compare(const QStringList& generatorLines, const QStrin
         if (theirs == file.ByKey.cend())
             differences.append({SettingDifference::Kind::OnlyInGenerator, ours.Header, SettingName(ours.Header),
                                 ours.Value, QString()});
-        else if (!SameValue(ours.Value, theirs->Value))
+        else if (!SameValue(ours.Header, ours.Value, theirs->Value))
             differences.append(
                 {SettingDifference::Kind::Differs, ours.Header, SettingName(ours.Header), ours.Value, theirs->Value});
     }

@@ -32,13 +32,17 @@ struct SettingDifference {
 // the last value it was sent.
 namespace SettingsCompare {
 
-// Two values of one setting are the same when they are the same number
-// ("1.25E-5", "0.0000125" and "1.25e-05"; "0001" and "1") or, where either
-// is no number, the same keyword in any case ("NORM", "norm"). Numbers are
-// compared as doubles with a relative tolerance of 1e-12: a file holds at
-// most 15 significant digits, so a value that went through a file and back
-// is the same, while one resolution step (10 ps at 1 s is 1e-11 of it) is
-// a difference.
+// Two values of the setting `header` are the same when the generator would
+// be sent the same line for them: numbers of a setting with decimals on the
+// wire (delay, width, period, levels: WireDecimals) are the same at those
+// decimals ("1.25E-5" and "0.0000125"; at 1000 s, 10 ps apart is a
+// difference, and what lies beyond the eleventh decimal is none). Other
+// numbers ("0001" and "1") are compared as doubles with a relative tolerance
+// of 1e-12, which a value that went through a file's 15 significant digits
+// and back keeps. Where either is no number, the same keyword in any case
+// ("NORM", "norm").
+bool SameValue(const QString& header, const QString& generator, const QString& file);
+// The same for a setting without decimals on the wire (or none known).
 bool SameValue(const QString& generator, const QString& file);
 inline constexpr double kRelativeTolerance = 1e-12;
 

@@ -83,13 +83,9 @@ RestoreOutcome SettingsFileCommands::RestoreFile(const QString& path)
         ShowError(outcome.Error);
         break;
     case RestoreOutcome::Kind::Loaded:
-        fDialogs.ShowMessage(LoadedReport());
-        break;
     case RestoreOutcome::Kind::Cancelled:
-        fDialogs.ShowMessage(CancelledReport(outcome.Sent, outcome.Lines));
-        break;
     case RestoreOutcome::Kind::NoAnswer:
-        fDialogs.ShowMessage(NoAnswerReport(outcome.Sent, outcome.Lines));
+        fDialogs.ShowMessage(Report(outcome));
         break;
     case RestoreOutcome::Kind::NoFileChosen:
     case RestoreOutcome::Kind::Ending:
@@ -103,6 +99,14 @@ RestoreOutcome SettingsFileCommands::Replay(const QString& path, const std::func
     const QScopedValueRollback running(fRunning, true);
     RestoreOutcome outcome;
     outcome.Path = path;
+    // The program ends: nothing more is read or shown, but the lines that
+    // went out are told (pulsectl names them in its failure line).
+    const auto ended = [&outcome] {
+        outcome.Result = RestoreOutcome::Kind::Ending;
+        outcome.Reading = ReadingOutcome();
+        outcome.ReadBackResult = RestoreOutcome::ReadBack::NotRun;
+        return outcome;
+    };
     QStringList& snapshot = fHost.Snapshot();
     snapshot.clear();
     QStringList lines;
@@ -127,13 +131,14 @@ RestoreOutcome SettingsFileCommands::Replay(const QString& path, const std::func
             const QString& line = lines.at(i);
             platform::SleepMs(fComm.PauseMs());
             if (Ending())
-                return RestoreOutcome();
+                return ended();
             if (isCommand(line)) {
                 fHost.ReplayProgress(outcome.Sent + 1, outcome.Lines);
                 const QString reply = fComm.SendCommand(line.toLatin1());
                 ++outcome.Sent;
+                outcome.SentLines.append(int(i) + 1);
                 if (Ending())
-                    return RestoreOutcome();
+                    return ended();
                 NoteRefusal(fComm, int(i) + 1, line, reply, outcome.Refused);
                 // The operator chose to go on after the first time-out; a
                 // second one in a row means the generator is gone for now,
@@ -146,7 +151,7 @@ RestoreOutcome SettingsFileCommands::Replay(const QString& path, const std::func
             }
             QCoreApplication::processEvents();
             if (Ending())
-                return RestoreOutcome();
+                return ended();
             // A Cancel pressed while the line was on its way takes effect
             // here, once its reply is in: the generator never sees half a
             // line, and the read-back below shows what it has now.
@@ -159,8 +164,9 @@ RestoreOutcome SettingsFileCommands::Replay(const QString& path, const std::func
     }
     fHost.Initialize();
     if (Ending())
-        return RestoreOutcome();
+        return ended();
     outcome.Reading = fHost.LastReadingOutcome();
+    outcome.ReadBackResult = ReadBackOf(outcome.Reading);
     fHost.CloseMessageWindow();
     return outcome;
 }
@@ -173,15 +179,82 @@ void SettingsFileCommands::NoteRefusal(const Communication& comm, int number, co
         refused.append({number, line, answered ? reply : QString()});
 }
 
-QString SettingsFileCommands::CancelledReport(int sent, int lines)
+RestoreOutcome::ReadBack SettingsFileCommands::ReadBackOf(const ReadingOutcome& reading)
 {
-    return QStringLiteral("Restore cancelled: ") + QString::number(sent) + QStringLiteral(" of ") +
-           QString::number(lines) + QStringLiteral(" lines were sent, then the generator was read back.");
+    if (reading.Complete())
+        return RestoreOutcome::ReadBack::Complete;
+    if (reading.Stopped == ReadingOutcome::Stop::NoReply && reading.QueriesDone == 0)
+        return RestoreOutcome::ReadBack::NoAnswer;
+    return RestoreOutcome::ReadBack::Incomplete;
 }
 
-QString SettingsFileCommands::NoAnswerReport(int sent, int lines)
+QString SettingsFileCommands::LineNumbersText(const QList<int>& numbers)
 {
-    return QStringLiteral("Restore stopped: the generator did not answer. ") + QString::number(sent) +
-           QStringLiteral(" of ") + QString::number(lines) +
-           QStringLiteral(" lines were sent, then the generator was read back.");
+    if (numbers.isEmpty())
+        return QStringLiteral("no line");
+    // Runs of following numbers: three or more as "a to b", shorter ones one by one.
+    QStringList parts;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype end = i;
+        while (end + 1 < numbers.size() && numbers.at(end + 1) == numbers.at(end) + 1)
+            ++end;
+        if (end - i >= 2) {
+            parts << QString::number(numbers.at(i)) + QStringLiteral(" to ") + QString::number(numbers.at(end));
+        } else {
+            for (qsizetype k = i; k <= end; ++k)
+                parts << QString::number(numbers.at(k));
+        }
+        i = end + 1;
+    }
+    const QString last = parts.takeLast();
+    const QString list = parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return (numbers.size() == 1 ? QStringLiteral("line ") : QStringLiteral("lines ")) + list;
+}
+
+QString SettingsFileCommands::Report(const RestoreOutcome& outcome)
+{
+    using ReadBack = RestoreOutcome::ReadBack;
+    QString sent;
+    switch (outcome.Result) {
+    case RestoreOutcome::Kind::Loaded:
+        // Every line went out; only a reading back that fell short adds a word.
+        switch (outcome.ReadBackResult) {
+        case ReadBack::NoAnswer:
+            return LoadedReport() + QStringLiteral(" Then the generator did not answer when it was read back: the "
+                                                   "window does not show what it holds now.");
+        case ReadBack::Incomplete:
+            return LoadedReport() + QStringLiteral(" Then the generator could not be read back completely: the window "
+                                                   "may not show all that it holds now.");
+        case ReadBack::Complete:
+        case ReadBack::NotRun:
+            return LoadedReport();
+        }
+        return LoadedReport();
+    case RestoreOutcome::Kind::Cancelled:
+        sent = QStringLiteral("Restore cancelled: ");
+        break;
+    case RestoreOutcome::Kind::NoAnswer:
+        sent = QStringLiteral("Restore stopped: the generator did not answer. ");
+        break;
+    case RestoreOutcome::Kind::Unreadable:
+    case RestoreOutcome::Kind::NoFileChosen:
+    case RestoreOutcome::Kind::Ending:
+        return QString();
+    }
+    sent += QString::number(outcome.Sent) + QStringLiteral(" of ") + QString::number(outcome.Lines) +
+            QStringLiteral(" lines were sent");
+    if (!outcome.SentLines.isEmpty())
+        sent += QStringLiteral(" (") + LineNumbersText(outcome.SentLines) + QLatin1Char(')');
+    switch (outcome.ReadBackResult) {
+    case ReadBack::NoAnswer:
+        return sent + QStringLiteral(", then the generator did not answer when it was read back: the window does not "
+                                     "show what it holds now.");
+    case ReadBack::Incomplete:
+        return sent + QStringLiteral(", then the generator could not be read back completely: the window may not show "
+                                     "all that it holds now.");
+    case ReadBack::Complete:
+    case ReadBack::NotRun:
+        break;
+    }
+    return sent + QStringLiteral(", then the generator was read back.");
 }

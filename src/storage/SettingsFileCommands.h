@@ -74,7 +74,14 @@ struct RestoreOutcome {
         NoAnswer,     // the generator did not answer two lines in a row; stopped after Sent lines, read back
         Unreadable,   // the file is missing, unreadable or too large (Error names it): nothing sent or read
         NoFileChosen, // the operator cancelled the open dialog: nothing happened
-        Ending,       // the program is ending: nothing more was sent, read or shown
+        Ending,       // the program is ending: nothing more was sent, read or shown (Sent lines had gone out)
+    };
+    // What the reading back after the replay brought.
+    enum class ReadBack : quint8 {
+        NotRun,     // there was none (Unreadable, NoFileChosen, Ending)
+        Complete,   // every setting was read: the window shows the generator as it is now
+        NoAnswer,   // the generator answered none of its queries
+        Incomplete, // it stopped part-way, or replies were no values (Reading tells which)
     };
     Kind Result = Kind::Ending;
     QString Path;
@@ -82,10 +89,14 @@ struct RestoreOutcome {
     bool EmptyFile = false; // the file held no line: nothing was sent
     int Sent = 0;           // command lines sent
     int Lines = 0;          // command lines in the file
+    // The numbers in the file (from 1) of the Sent lines, in order: comment
+    // lines are skipped, so they need not be 1 to Sent.
+    QList<int> SentLines;
     QList<RefusedLine> Refused;
     // The reading back, once it ran (every kind but Unreadable, NoFileChosen
     // and Ending).
     ReadingOutcome Reading;
+    ReadBack ReadBackResult = ReadBack::NotRun;
 };
 
 // The two settings-file commands of the Storage menu. Saving reads the
@@ -111,12 +122,15 @@ public:
     // which let window events run); another one must wait for its end.
     bool Running() const { return fRunning; }
 
-    // The words of the Storage menu's boxes for each outcome.
-    static QString CancelledReport(int sent, int lines);
-    // The report of a restore that stopped because the generator did not
-    // answer two lines in a row, after `sent` of `lines` command lines.
-    static QString NoAnswerReport(int sent, int lines);
+    // The box of the Storage menu after a replay and its reading back
+    // (Loaded, Cancelled, NoAnswer): what was sent, by the lines' numbers in
+    // the file, and what the reading back brought. Empty for the other kinds.
+    static QString Report(const RestoreOutcome& outcome);
     static QString LoadedReport() { return QStringLiteral("Settings loaded."); }
+    // "line 4", "lines 2 to 7", "lines 6 to 8, 10 and 11"; "no line" for none.
+    static QString LineNumbersText(const QList<int>& numbers);
+    // What a reading back brought, as the restore's outcome tells it.
+    static RestoreOutcome::ReadBack ReadBackOf(const ReadingOutcome& reading);
     static QString EmptyFileText() { return QStringLiteral("Empty file."); }
     static QString SaveCancelledText() { return QStringLiteral("Save to file was cancelled"); }
     static QString NotSavedText()

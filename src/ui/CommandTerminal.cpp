@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -90,7 +91,7 @@ QStringList CommandTerminal::History() const
     return items;
 }
 
-void CommandTerminal::AppendLine(const QString& Line, const QColor& Colour)
+void CommandTerminal::AppendLine(const QString& Line, const QColor& Colour, Source From)
 {
     QTextCursor cursor(ResponseList->document());
     cursor.movePosition(QTextCursor::End);
@@ -98,15 +99,45 @@ void CommandTerminal::AppendLine(const QString& Line, const QColor& Colour)
     format.setForeground(Colour);
     if (!fEmpty)
         cursor.insertBlock();
+    const int start = cursor.position();
     cursor.insertText(Line, format);
     fEmpty = false;
+    if (From == Source::Client) {
+        QTextCursor mark(ResponseList->document());
+        mark.setPosition(start);
+        fClientLines.push_back(mark);
+        while (fClientLines.size() > std::size_t(kClientLines))
+            RemoveOldestClientLine();
+    }
     QScrollBar* bar = ResponseList->verticalScrollBar();
     bar->setValue(bar->maximum());
+}
+
+void CommandTerminal::RemoveOldestClientLine()
+{
+    QTextCursor cursor = fClientLines.front();
+    fClientLines.pop_front();
+    const QTextBlock block = cursor.block();
+    // The block goes with one of its separators: the one after it, or for
+    // the last block the one before it.
+    if (block.next().isValid()) {
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+    } else if (block.previous().isValid()) {
+        cursor.setPosition(block.previous().position() + block.previous().length() - 1);
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    } else {
+        ResponseList->clear();
+        fEmpty = true;
+        return;
+    }
+    cursor.removeSelectedText();
 }
 
 void CommandTerminal::ClearResponses()
 {
     ResponseList->clear();
+    fClientLines.clear();
     fEmpty = true;
 }
 

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QObject>
 #include <QStringList>
+#include <QTextCursor>
+
+#include <deque>
 
 class QComboBox;
 class QGroupBox;
@@ -43,9 +46,17 @@ public:
     int SelectedHistoryIndex() const { return fSelectedHistory; }
     QStringList History() const;
 
+    // Whose exchange a line belongs to: the operator's and the panel's own
+    // lines all stay; of network clients' lines only the latest kClientLines
+    // do, the oldest going first, so a script polling for hours costs the
+    // window no more than a screenful.
+    enum class Source : quint8 { Panel, Client };
+    static constexpr int kClientLines = 400;
+
     // Appends one line to ResponseList in the given colour; the text is shown
     // as plain text, never interpreted as markup.
-    void AppendLine(const QString& Line, const QColor& Colour);
+    void AppendLine(const QString& Line, const QColor& Colour, Source From = Source::Panel);
+    int ClientLinesShown() const { return int(fClientLines.size()); }
     void AppendCommandLine(const QString& Line) { AppendLine(Line, CommandColour()); }
     void AppendReplyLine(const QString& Line) { AppendLine(Line, ReplyColour()); }
     // Empties ResponseList (the echo); the history stays.
@@ -68,6 +79,11 @@ protected:
 private:
     static QChar KeyCharacter(const QKeyEvent* Event);
 
+    void RemoveOldestClientLine();
+
     int fSelectedHistory = -1;
     bool fEmpty = true;
+    // One cursor at the start of each client line shown: the document moves
+    // them along as text before them changes.
+    std::deque<QTextCursor> fClientLines;
 };

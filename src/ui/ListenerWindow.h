@@ -11,9 +11,12 @@ class TMainForm;
 class TNetworkFace;
 
 // Tools › Network Access: whether and where the panel listens for network
-// clients, which clients are connected (address, lines sent, lines waiting,
-// the lock), and a button that switches listening on and off. A child window
-// of the main window, created on first use.
+// clients, an address that could not be opened (as an error, apart from the
+// state), which clients are connected (address, lines sent, lines waiting,
+// the lock), a button that switches listening on and off, and the
+// operator's hand on the clients: drop the one selected, break the lock. A
+// child window of the main window, created on first use; Escape or Close
+// hides it.
 class TListenerWindow : public QWidget {
     Q_OBJECT
 
@@ -26,14 +29,24 @@ public:
     void Refresh();
 
     QLabel* StateLbl = nullptr;
+    QLabel* ErrorLbl = nullptr;
     QLineEdit* ListenEdit = nullptr;
     QPushButton* ListenBtn = nullptr;
     QTreeWidget* ClientList = nullptr;
+    QPushButton* DropClientBtn = nullptr;
+    QPushButton* BreakLockBtn = nullptr;
+    QPushButton* CloseBtn = nullptr;
 
 public slots:
     void ListenBtnClick();
+    void DropClientBtnClick();
+    void BreakLockBtnClick();
 
 private:
+    // The client selected in the list, 0 for none.
+    int SelectedClient() const;
+    void EnableClientButtons();
+
     TMainForm& fForm;
     TNetworkFace* fFace = nullptr;
     QString fProblem;

@@ -1,6 +1,7 @@
 #include "ui/NetworkFace.h"
 
 #include "network/FollowPlan.h"
+#include "platform/Dialogs.h"
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
 
@@ -14,7 +15,7 @@ constexpr int kOwedPollRetryMs = 2;
 } // namespace
 
 TNetworkFace::TNetworkFace(TMainForm& form, const ListenOptions& options)
-    : QObject(&form), Listener(form.Link->Log, form.Link->Flags), fForm(form)
+    : QObject(&form), Listener(form.Link->Log, form.Link->Flags), fForm(form), fDialogs(form.Link->Dialogs)
 {
     setObjectName(QStringLiteral("NetworkFace"));
     Listener.SetOptions(options);
@@ -22,10 +23,11 @@ TNetworkFace::TNetworkFace(TMainForm& form, const ListenOptions& options)
     TMainFormLink& link = *form.Link;
     link.Pump.SetLineSource(&Listener);
     connect(&Listener, &CommandListener::Changed, this, &TNetworkFace::ShowCaption);
-    // The pump's timer runs from the first line queued on.
+    // A client's line goes as soon as the pause after the last exchange
+    // allows, not at the pump's next tick.
     connect(&Listener, &CommandListener::LinesWaiting, this, [this] {
-        if (fForm.Link != nullptr && !fForm.Link->Pump.TaskTimer().isActive())
-            fForm.Link->Pump.TaskTimer().start();
+        if (fForm.Link != nullptr)
+            fForm.Link->Pump.Wake();
     });
     // Whoever sets the caption (a reading, a silence, the generator answering
     // again), the note comes after it.
@@ -33,12 +35,25 @@ TNetworkFace::TNetworkFace(TMainForm& form, const ListenOptions& options)
         if (!fSettingCaption)
             ShowCaption();
     });
+    // A box that is about to wait for the operator inside a client's exchange
+    // (the generator fell silent) answers that client first: a script gets
+    // its error line at the time-out, not when someone comes to the window.
+    fDialogs.SetBeforeAsking([this] {
+        TMainFormLink* current = fForm.Link;
+        const bool silence = current != nullptr && current->Comm.AskingAboutSilence();
+        Listener.AnswerInFlight(silence ? ClientError::NoReply : ClientError::Operator);
+    });
     connect(&link.Poll.StatusTimer(), &QTimer::timeout, this, [this] {
         if (fForm.Link != nullptr && fForm.Link->Flags.PumpBusy && Listener.Listening() && !fPollOwed) {
             fPollOwed = true;
             QTimer::singleShot(kOwedPollRetryMs, this, &TNetworkFace::TryOwedPoll);
         }
     });
+}
+
+TNetworkFace::~TNetworkFace()
+{
+    fDialogs.SetBeforeAsking({});
 }
 
 TNetworkFace* TNetworkFace::Attach(TMainForm& form, const ListenOptions& options)
@@ -100,9 +115,14 @@ bool TNetworkFace::PanelBusy() const
     const TMainFormLink* link = fForm.Link;
     if (link == nullptr || link->ComPort.IsShutDown())
         return true;
-    // A reading, a replay, a question to the operator, or a poll that is owed.
-    return link->Flags.CommandsDisabled || link->FileCommands.Running() ||
-           QApplication::activeModalWidget() != nullptr || fPollOwed;
+    // A reading, a replay, or a poll that is owed: they end by themselves.
+    return link->Flags.CommandsDisabled || link->FileCommands.Running() || fPollOwed;
+}
+
+bool TNetworkFace::OperatorAsked() const
+{
+    const TMainFormLink* link = fForm.Link;
+    return link != nullptr && (link->Dialogs.Asking() || QApplication::activeModalWidget() != nullptr);
 }
 
 void TNetworkFace::TryOwedPoll()

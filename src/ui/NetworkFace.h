@@ -7,6 +7,10 @@
 
 class TMainForm;
 
+namespace platform {
+class Dialogs;
+}
+
 // The network face of the main window: its listener's clients' lines join the
 // window's task pump, every setting the generator accepts from them is read
 // back into the window (a recall or reset brings a full reading, as from the
@@ -21,6 +25,7 @@ public:
     // demonstration mode or before the window's creation handler ran.
     static TNetworkFace* Attach(TMainForm& form, const ListenOptions& options);
     static TNetworkFace* Of(const TMainForm& form);
+    ~TNetworkFace() override;
 
     // Listens as the options say; false, with the listener's Error(), when no
     // address could be opened.
@@ -36,6 +41,7 @@ public:
     // ListenerHost
     bool PanelBusy() const override;
     void LineAccepted(const QByteArray& line) override;
+    bool OperatorAsked() const override;
 
     CommandListener Listener;
 
@@ -45,6 +51,8 @@ private:
     void TryOwedPoll();
 
     TMainForm& fForm;
+    // Outlives the window; its hook must not outlive this face.
+    platform::Dialogs& fDialogs;
     QString fNote;
     bool fSettingCaption = false;
     // The status timer went off while the pump served a line: the poll it

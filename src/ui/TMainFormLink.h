@@ -51,6 +51,7 @@ class TResponseListEcho : public TerminalEcho {
 public:
     explicit TResponseListEcho(TMainForm& form) : fForm(form) {}
     void AppendLine(const QString& line, TerminalColour colour) override;
+    void AppendClientLine(const QString& line, TerminalColour colour) override;
     void Clear() override;
 
 private:

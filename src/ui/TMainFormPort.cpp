@@ -14,8 +14,8 @@ void TMainForm::ChoosePort1Click()
     const int chosen = ChoosePort(Link->ComPort, Link->Ports, Link->Dialogs);
     if (chosen <= 0)
         return;
-    // The fresh copy opens the chosen port as the picker's choice is opened at
-    // start; everything else about the restart is Restart App's.
+    // The fresh copy opens the chosen port and asks who answers there, as
+    // discovery does; everything else about the restart is Restart App's.
     platform::HandPortToNextCopy(chosen);
     RestartApp();
 }

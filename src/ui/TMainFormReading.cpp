@@ -435,12 +435,12 @@ void TMainForm::Initialize()
             CloseMessageWindow();
         return;
     }
-    // The note comes once, after the message window has gone, and before the
-    // status poll runs again, so the poll's own questions wait behind it.
+    // The note comes once, after the message window has gone. It only
+    // informs, so nothing waits for its OK: neither the poll nor the lines
+    // that network clients have waiting.
     if (showMessage)
         CloseMessageWindow();
-    link.StopStatusTimer();
-    link.Dialogs.ShowMessage(report);
+    link.Dialogs.ShowNote(report);
     link.StartStatusTimer();
 }
 

@@ -2,15 +2,20 @@
 // the decisions live in operation/Startup; this file wires them to the window.
 
 #include "ui/CommandTerminal.h"
+#include "ui/NetworkFace.h"
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
 
+#include "network/AddressRules.h"
+#include "network/PanelCommands.h"
 #include "operation/IdentityTexts.h"
 #include "platform/ApplicationControl.h"
+#include "platform/CommandLine.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyboardState.h"
 #include "platform/PortDescription.h"
 #include "platform/PortDirectory.h"
+#include "platform/PortHandOver.h"
 #include "platform/Version.h"
 
 #include <QAction>
@@ -28,6 +33,15 @@ void TResponseListEcho::AppendLine(const QString& line, TerminalColour colour)
         fForm.Terminal->AppendReplyLine(line);
     else
         fForm.Terminal->AppendCommandLine(line);
+}
+
+void TResponseListEcho::AppendClientLine(const QString& line, TerminalColour colour)
+{
+    if (fForm.Terminal != nullptr)
+        fForm.Terminal->AppendLine(line,
+                                   colour == TerminalColour::Reply ? CommandTerminal::ReplyColour()
+                                                                   : CommandTerminal::CommandColour(),
+                                   CommandTerminal::Source::Client);
 }
 
 void TResponseListEcho::Clear()
@@ -376,10 +390,42 @@ void TMainForm::LaunchTimerTimer()
     Link->Flags.RunningShown = false;
 }
 
+namespace {
+
+// --listen's value for the fresh copy: where this copy listens now, with the
+// port it was given when the system chose one, so that clients find the new
+// copy where they found this one. Empty when it does not listen: the
+// operator switched listening off in the Network Access window.
+QString ListenSwitchNow(const CommandListener& listener)
+{
+    if (!listener.Listening())
+        return QString();
+    const ListenAddresses& where = listener.Options().Where;
+    const quint16 port = where.Port != 0 ? where.Port : listener.Port();
+    if (where.DefaultAddresses || where.Addresses.isEmpty())
+        return QString::number(port);
+    return EndpointText(where.Addresses.constFirst(), port);
+}
+
+} // namespace
+
 void TMainForm::RestartApp()
 {
-    if (Link != nullptr)
-        Startup::RestartApp(Link->Context);
+    if (Link == nullptr)
+        return;
+    QStringList carried = Link->App.NewCopyArguments();
+    // A port chosen with File › Choose Port… is the operator's pick: -pick
+    // would only ask again and undo it.
+    if (qEnvironmentVariableIsSet(platform::HandOverVariable().constData()))
+        carried.removeAll(QStringLiteral("-pick"));
+    if (TNetworkFace* face = TNetworkFace::Of(*this)) {
+        carried = platform::WithListenSwitch(carried, ListenSwitchNow(face->Listener));
+        // Clients learn why their connection ends, before the port closes
+        // under a line of theirs that may be on its way.
+        face->Listener.Close(ErrorLine(ClientError::Restarting));
+    }
+    Link->App.SetNewCopyArguments(carried);
+    Startup::RestartApp(Link->Context);
 }
 
 void TMainForm::ExitApp()

@@ -250,6 +250,78 @@ TEST_P(CtlCommands, JsonReadingAgreesWithTheSimulatorsState)
     }
 }
 
+// A keyword reply outside the panel's lists: a word of the generator's is its
+// value (read and save end with code 0, the word goes out and into the file
+// as received, and one line on standard error names it; a diff against that
+// file agrees), while an error reply or anything that is no word is no value
+// (code 5, nothing printed or written).
+TEST(CtlUnknownWords, AWordIsKeptAsTheGeneratorsValueAndANonWordIsNoValue)
+{
+    struct Case {
+        const char* Name;
+        QList<std::pair<const char*, const char*>> Answers; // query, reply
+        int Code;
+        const char* Mentions; // in the one line on standard error
+    };
+    const QList<Case> cases = {
+        {"one word",
+         {{":PULS0:MOD?", "XYZ"}},
+         0,
+         "named 1 setting with a word pulsectl does not know, kept as received: :PULS0:MOD XYZ"},
+        {"two words",
+         {{":PULS0:MOD?", "XYZ"}, {":PULS2:SYNC?", "CHX"}},
+         0,
+         "named 2 settings with words pulsectl does not know, kept as received: :PULS0:MOD XYZ, :PULS2:SYNC CHX"},
+        {"error reply", {{":PULS0:MOD?", "?1"}}, 5, "1 reply was no value: :PULS0:MOD? \"?1\""},
+        {"lower case", {{":PULS1:CMOD?", "xyz"}}, 5, "1 reply was no value: :PULS1:CMOD? \"xyz\""},
+        {"number", {{":PULS0:MOD?", "15"}}, 5, "1 reply was no value: :PULS0:MOD? \"15\""},
+        {"blank inside", {{":PULS0:MOD?", "X Y"}}, 5, "1 reply was no value: :PULS0:MOD? \"X Y\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SimPeer sim({QStringLiteral("--model"), QStringLiteral("M424")});
+        QStringList kept;
+        for (const auto& [query, reply] : c.Answers) {
+            ASSERT_EQ(sim.Control(QStringLiteral("answer ") + QLatin1String(query) + QLatin1Char(' ') +
+                                  QLatin1String(reply)),
+                      QStringLiteral("ok"));
+            kept << QLatin1String(query).chopped(1) + QLatin1Char(' ') + QLatin1String(reply);
+        }
+        const QString ports = PortsOf(sim);
+        const auto expectNote = [&c](const CtlResult& run) {
+            EXPECT_TRUE(run.Finished);
+            EXPECT_EQ(run.Code, c.Code) << run.Err.toStdString();
+            ASSERT_EQ(run.ErrLines().size(), 1) << run.Err.toStdString();
+            EXPECT_TRUE(run.ErrLines().first().startsWith(QStringLiteral("pulsectl: ")));
+            EXPECT_TRUE(run.ErrLines().first().contains(QLatin1String(c.Mentions))) << run.Err.toStdString();
+        };
+
+        const CtlResult read = RunCtl({QStringLiteral("read")}, ports);
+        expectNote(read);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("setup.txt"));
+        const CtlResult save = RunCtl({QStringLiteral("save"), path}, ports);
+        expectNote(save);
+        if (c.Code != 0) {
+            EXPECT_EQ(read.Out, QString());
+            EXPECT_FALSE(QFile::exists(path));
+            continue;
+        }
+        const QStringList lines = FileLines(path);
+        for (const QString& line : kept) {
+            EXPECT_TRUE(read.OutLines().contains(line)) << line.toStdString();
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+        }
+        // The rest of the reading is there as from any generator.
+        EXPECT_EQ(lines.mid(5), read.OutLines().mid(5));
+        EXPECT_EQ(lines.size(), 1 + 4 + 15 + 4 * 14);
+
+        const CtlResult diff = RunCtl({QStringLiteral("diff"), path}, ports);
+        expectNote(diff);
+        EXPECT_EQ(diff.Out, QString());
+    }
+}
+
 TEST(CtlIdentify, ANamedPortIsSearchedAtTheSixRatesOrAtTheGivenOne)
 {
     SimPeer sim({QStringLiteral("--model"), QStringLiteral("M428"), QStringLiteral("--baud"), QStringLiteral("38400")});

@@ -331,6 +331,35 @@ TEST(CtlFailures, AGeneratorLostDuringTheReadingEndsWithCodeThreeAndNoFile)
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("setup.txt")});
 }
 
+// A restore into a generator that falls silent part-way through the file:
+// the failure line names the line that went unanswered and every line of the
+// file that had gone out by then, by its number in the file (comment lines
+// are not sent, so the numbers are not just 1 to N).
+TEST(CtlFailures, ARestoreThatMeetsSilenceNamesTheLinesThatWentOut)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("setup.txt"));
+    QByteArray bytes = "// saved by hand\r\n";
+    for (int n = 1; n <= 20; ++n)
+        bytes += ":PULS1:WCO " + QByteArray::number(n) + "\r\n";
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    // Discovery's two identity queries and five lines of the file are answered.
+    SimPeer sim({QStringLiteral("--model"), QStringLiteral("M424"), QStringLiteral("--silent-after"),
+                 QStringLiteral("7")});
+
+    const CtlResult run = RunCtl({QStringLiteral("restore"), path}, PortsOf(sim, 3));
+
+    ExpectOneLine(run, 3,
+                  QStringLiteral("the generator on COM3 (") + sim.Device() +
+                      QStringLiteral(") stopped answering (no reply within 3 s) at \":PULS1:WCO 6\"; 6 of the 20 "
+                                     "lines of \"") +
+                      QDir::toNativeSeparators(path) + QStringLiteral("\" had been sent: lines 2 to 7"));
+    QStringList sent;
+    for (int n = 1; n <= 6; ++n)
+        sent << QStringLiteral(":PULS1:WCO ") + QString::number(n);
+    EXPECT_EQ(ReceivedSince(sim, 2), sent);
+}
+
 // The generator vanishes while pulsectl waits for one of the reading's
 // replies (held back by the simulator): the command ends at once with the
 // lost generator's code, not when the 3 s response time has passed.

@@ -6,6 +6,7 @@
 #include "WindowRig.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -80,6 +81,41 @@ private slots:
         QVERIFY2(AfterFirstLine(ctl).count("\r\n") > 40, ctl.constData());
         QVERIFY(AfterFirstLine(ctl).contains(":PULS2:SYNC CHA\r\n"));
         QCOMPARE(AfterFirstLine(ctl), AfterFirstLine(panel));
+    }
+
+    // A pulse mode in a word of the generator's that neither face has in its
+    // list: the window's reading is complete and its note names the word, the
+    // list keeps the entry it showed, and both faces save the word as received.
+    void AWordNeitherFaceKnowsIsNamedOnceAndSavedByBoth()
+    {
+        WindowRig rig(QStringLiteral("M424"));
+        QCOMPARE(rig.Sim.Control(QStringLiteral("answer :PULS0:MOD? XYZ")), QStringLiteral("ok"));
+        QTemporaryDir dir;
+        const QString panelFile = dir.filePath(QStringLiteral("panel.txt"));
+        const QString ctlFile = dir.filePath(QStringLiteral("pulsectl.txt"));
+
+        // pulsectl first: the window holds the port once it has started.
+        const CtlResult save = RunCtl({QStringLiteral("save"), ctlFile}, PortsOf(rig.Sim));
+        QCOMPARE(save.Code, 0);
+        QCOMPARE(save.ErrLines().size(), 1);
+        QVERIFY2(save.Err.contains(QStringLiteral(":PULS0:MOD XYZ")), qPrintable(save.Err));
+
+        QVERIFY(rig.Start());
+        rig.RunLaunchReading();
+        QVERIFY(rig.Link().LastReading.Complete());
+        const QString note = QStringLiteral("The generator named 1 setting with a word this panel does not know: "
+                                            ":PULS0:MOD XYZ. The window shows the entry it showed before; a settings "
+                                            "file saved now keeps the generator's word.");
+        QCOMPARE(rig.Dialogs.Texts(), QStringList{note});
+        QCOMPARE(rig.Form.SystemModeSel->currentText(), QStringLiteral("Continuous"));
+        QCOMPARE(rig.Form.SystemModeSel->count(), 4);
+
+        rig.Link().Poll.Stop();
+        rig.Dialogs.AnswerFile(panelFile);
+        MenuAction(rig.Form, "SaveToFile1")->trigger();
+        const QByteArray panel = ReadBytes(panelFile);
+        QVERIFY2(AfterFirstLine(panel).contains("\r\n:PULS0:MOD XYZ\r\n"), panel.constData());
+        QCOMPARE(AfterFirstLine(ReadBytes(ctlFile)), AfterFirstLine(panel));
     }
 
     void RestoreLeavesTheGeneratorAsThePanelsRestoreDoes_data()

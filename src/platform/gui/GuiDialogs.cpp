@@ -48,7 +48,20 @@ void GuiDialogs::ShowMessage(const QString& text)
     QMessageBox box(QMessageBox::NoIcon, Title(), text, QMessageBox::Ok, QApplication::activeWindow());
     KeyGuard guard(box, kTypeAheadGuardMs, true);
     guard.Arm();
+    const AskingScope asking(*this);
     box.exec();
+}
+
+void GuiDialogs::ShowNote(const QString& text)
+{
+    // Not modal and not waited for: the box stays until the operator closes
+    // it, while the panel goes on behind it. It appears without taking the
+    // focus, so keys meant for the window never answer it.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, Title(), text, QMessageBox::Ok, QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 // The buttons stand in the order the caller lists them: all of one role, so
@@ -78,7 +91,10 @@ DialogButton GuiDialogs::MessageDlg(const QString& text, DialogKind kind, const 
         box.setDefaultButton(static_cast<QPushButton*>(nullptr));
     KeyGuard guard(box, kTypeAheadGuardMs, true);
     guard.Arm();
-    box.exec();
+    {
+        const AskingScope asking(*this);
+        box.exec();
+    }
     const qsizetype clicked = pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
     return clicked >= 0 ? offered.at(clicked) : escape;
 }
@@ -87,6 +103,7 @@ int GuiDialogs::PickPort(const QStringList& entries, int selected)
 {
     TformPickPort dialog(QApplication::activeWindow());
     dialog.SetEntries(entries, selected);
+    const AskingScope asking(*this);
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     return dialog.SelectedEntry();
@@ -116,6 +133,7 @@ QString GuiDialogs::OpenFileName(const QString& caption, const QString& filter)
     QFileDialog dialog(QApplication::activeWindow(), caption, QDir::currentPath(), QtFilterOf(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
+    const AskingScope asking(*this);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     const QStringList chosen = dialog.selectedFiles();
@@ -125,6 +143,7 @@ QString GuiDialogs::OpenFileName(const QString& caption, const QString& filter)
 // The settings file is replaced without a question, as the operator chose its name.
 QString GuiDialogs::SaveFileName(const QString& caption, const QString& filter)
 {
+    const AskingScope asking(*this);
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QDir::currentPath(), QtFilterOf(filter),
                                         nullptr, QFileDialog::DontConfirmOverwrite);
 }
@@ -157,6 +176,7 @@ protected:
 void GuiDialogs::ShowScreenCentredMessage(const QString& text)
 {
     TScreenCentredBox box(QMessageBox::NoIcon, Title(), text, QMessageBox::Ok, QApplication::activeWindow());
+    const AskingScope asking(*this);
     box.exec();
 }
 

@@ -21,6 +21,7 @@ public:
     int PickPort(const QStringList& entries, int selected) override;
     QString OpenFileName(const QString& caption, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& filter) override;
+    void ShowNote(const QString& text) override;
 };
 
 } // namespace platform

@@ -48,7 +48,10 @@ void TformPickPort::SetEntries(const QStringList& entries, int selected)
 {
     listPorts->clear();
     listPorts->addItems(entries);
-    listPorts->setCurrentIndex(selected >= 0 && selected < entries.size() ? selected : -1);
+    // Without a selection of the caller's (the port in use is not listed, or
+    // there is none yet) the first port is selected, so that OK and Enter
+    // always take a port rather than end the choice without one.
+    listPorts->setCurrentIndex(selected >= 0 && selected < entries.size() ? selected : (entries.isEmpty() ? -1 : 0));
     // An entry with its device may be wider than the list's design width: the
     // drop-down shows it whole.
     // (Measured text by text: the view sizes only the rows it has laid out,

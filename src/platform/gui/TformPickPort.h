@@ -28,6 +28,7 @@ public:
     explicit TformPickPort(QWidget* parent = nullptr);
     ~TformPickPort() override;
 
+    // `selected` outside the entries selects the first one.
     void SetEntries(const QStringList& entries, int selected);
     // The selected entry, -1 when none.
     int SelectedEntry() const;

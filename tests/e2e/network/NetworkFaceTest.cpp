@@ -34,6 +34,8 @@ private slots:
     {
         NetworkRig net;
         QVERIFY(net.Start());
+        // The read-back's time on the wire is asserted: at the program's pause.
+        net.Rig.Link().Comm.SetPauseMs(Communication::kDefaultPauseMs);
         QSignalSpy changed(&net.Rig.Link(), &TMainFormLink::SettingsChanged);
         NetClient client(net.Port());
         QVERIFY(client.Connected());
@@ -130,12 +132,10 @@ private slots:
         QCOMPARE(net.Wire(), expected);
     }
 
-    void WhileAQuestionIsOpenLinesWaitBounded()
+    void WhileAQuestionIsOpenLinesAreAnsweredAtOnce()
     {
         NetworkRig net;
-        ListenOptions options;
-        options.BusyWaitMs = 400;
-        QVERIFY(net.Start(options));
+        QVERIFY(net.Start());
         NetClient client(net.Port());
         net.Rig.Mark();
         QDialog question(&net.Rig.Form);
@@ -144,16 +144,12 @@ private slots:
         QVERIFY(QApplication::activeModalWidget() == &question);
         QElapsedTimer waited;
         waited.start();
-        QCOMPARE(
-            client.Ask("*IDN?"),
-            QByteArray("!ERR busy: the panel is reading the generator, replaying a file or waiting for the operator"));
-        QVERIFY2(waited.elapsed() >= 390, qPrintable(QString::number(waited.elapsed())));
-        // A line that comes while the question is open goes once it is answered.
-        client.Send(":PULS1:DEL?\n");
-        QTest::qWait(150);
+        QCOMPARE(client.Ask("*IDN?"), QByteArray("!ERR operator: a question waits for the operator at the panel"));
+        QVERIFY2(waited.elapsed() < 1000, qPrintable(QString::number(waited.elapsed())));
         QCOMPARE(net.Wire(), QStringList());
+        // Once it is answered, lines go again.
         question.close();
-        QCOMPARE(client.ReadLine(), QByteArray("0"));
+        QCOMPARE(client.Ask(":PULS1:DEL?"), QByteArray("0"));
         QCOMPARE(net.Wire(), QStringList{":PULS1:DEL?"});
     }
 
@@ -178,7 +174,7 @@ private slots:
         QVERIFY(net.Start(options));
         auto a = std::make_unique<NetClient>(net.Port());
         NetClient b(net.Port());
-        QCOMPARE(a->Ask("&LOCK"), QByteArray("&LOCK OK"));
+        QCOMPARE(a->Ask("&LOCK"), QByteArray("&LOCK OK max-ms=300000"));
         QCOMPARE(b.Ask("&WAIT 300"), QByteArray("&WAIT 300"));
         QElapsedTimer waited;
         waited.start();
@@ -198,7 +194,7 @@ private slots:
         QCOMPARE(net.Wire(), QStringList());
         a.reset();
         QCOMPARE(b.ReadLine(), QByteArray("0"));
-        QCOMPARE(b.Ask("&LOCK"), QByteArray("&LOCK OK"));
+        QCOMPARE(b.Ask("&LOCK"), QByteArray("&LOCK OK max-ms=300000"));
         QCOMPARE(b.Ask("&UNLOCK"), QByteArray("&UNLOCK OK"));
         QCOMPARE(b.Ask("&UNLOCK"), QByteArray("!ERR not locked: this client holds no lock"));
     }
@@ -211,7 +207,7 @@ private slots:
         QVERIFY(net.Start(options));
         NetClient a(net.Port());
         NetClient b(net.Port());
-        QCOMPARE(a.Ask("&LOCK"), QByteArray("&LOCK OK"));
+        QCOMPARE(a.Ask("&LOCK"), QByteArray("&LOCK OK max-ms=300000"));
         QElapsedTimer waited;
         waited.start();
         QCOMPARE(b.Ask("*IDN?"), QByteArray("LK,M428,1234,1.2.3-4.5.6"));
@@ -225,13 +221,17 @@ private slots:
         QVERIFY(net.Start());
         NetClient a(net.Port());
         NetClient b(net.Port());
-        QCOMPARE(a.Ask("&LOCK"), QByteArray("&LOCK OK"));
+        QCOMPARE(a.Ask("&LOCK"), QByteArray("&LOCK OK max-ms=300000"));
         net.Rig.Mark();
         b.Send("&WAIT 60000\n:PULS1:DEL 1\n:PULS2:DEL 1\n:PULS3:DEL 1\n");
         QCOMPARE(b.ReadLine(), QByteArray("&WAIT 60000"));
         // A panel command too waits its turn behind them: replies keep the lines' order.
         QTRY_COMPARE(net.Face->Listener.Clients().value(1).Waiting, 3);
-        QCOMPARE(b.Ask("&DROP"), QByteArray("&DROP 3"));
+        // Each dropped line is answered in its place, then the count.
+        b.Send("&DROP\n");
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(b.ReadLine(), QByteArray("!ERR dropped: &DROP took the line back unsent"));
+        QCOMPARE(b.ReadLine(), QByteArray("&DROP 3"));
         QCOMPARE(a.Ask("&UNLOCK"), QByteArray("&UNLOCK OK"));
         QCOMPARE(b.Ask("*IDN?"), QByteArray("LK,M428,1234,1.2.3-4.5.6"));
         QCOMPARE(net.Wire(), QStringList{"*IDN?"});
@@ -269,9 +269,11 @@ private slots:
         QVERIFY(net.Start(options));
         NetClient client(net.Port());
         net.Rig.Mark();
-        QCOMPARE(client.Ask(":PULS1:DEL 0.5"), QByteArray("!ERR read only: only queries (lines with '?') are taken"));
-        QCOMPARE(client.Ask("*RCL 0"), QByteArray("!ERR read only: only queries (lines with '?') are taken"));
-        QCOMPARE(client.Ask("&LOCK"), QByteArray("!ERR read only: only queries (lines with '?') are taken"));
+        const QByteArray refused =
+            "!ERR read only: only queries of settings are taken (every ';'-joined command a HEADER?)";
+        QCOMPARE(client.Ask(":PULS1:DEL 0.5"), refused);
+        QCOMPARE(client.Ask("*RCL 0"), refused);
+        QCOMPARE(client.Ask("&LOCK"), refused);
         QCOMPARE(client.Ask(":PULS1:DEL?"), QByteArray("0"));
         QCOMPARE(net.Wire(), QStringList{":PULS1:DEL?"});
         QVERIFY(net.Rig.Form.windowTitle().endsWith(QStringLiteral(" - network clients may query the generator (") +

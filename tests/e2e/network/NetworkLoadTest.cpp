@@ -1,8 +1,16 @@
 // Many clients at once through the real window's one queue: each gets exactly
 // the replies a lone client gets, in its order, none lost, doubled or sent to
-// another; a client that leaves with lines waiting loses only its own; bad
-// input, floods and a client that never reads cost the others nothing and the
-// panel keeps polling the generator.
+// another; at the generator's real pace they take strict turns and the
+// generator keeps its whole pause after every reply; a client that leaves
+// with lines waiting loses only its own; bad input, floods and a client that
+// never reads cost the others nothing and the panel keeps polling the
+// generator.
+//
+// The rig's window pauses 2 ms before an exchange. Where the order or timing
+// of exchanges is asserted, a test sets the program's 30 ms pause after the
+// launch reading (the pump waits out a long pause in the event loop, a short
+// one asleep, so only the real pause takes the program's path); a test that
+// keeps the short pause says why.
 
 #include "NetworkRig.h"
 
@@ -14,6 +22,12 @@
 #include <map>
 
 namespace {
+
+// The program's pause, from here on (the launch reading ran at the rig's).
+void UseRealPause(NetworkRig& net)
+{
+    net.Rig.Link().Comm.SetPauseMs(Communication::kDefaultPauseMs);
+}
 
 constexpr int kClients = 8;
 constexpr int kLinesPerClient = 200;
@@ -98,6 +112,9 @@ class NetworkLoadTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // At the rig's short pause: this is about routing, not pace, and its
+    // ~4,500 exchanges would take over two minutes at the real one. Turns at
+    // the real pace are the next test's.
     void EightClientsGetWhatALoneClientGets()
     {
         NetworkRig net;
@@ -168,13 +185,81 @@ private slots:
         QVERIFY2(seen.size() == kClients, qPrintable(middle.join(QLatin1Char(' '))));
     }
 
+    // At the real pace: eight clients that always have lines waiting take
+    // strict turns, each gets its own replies in its order, and the generator
+    // has the whole pause between each reply (which it sends late here) and
+    // the next line, whoever sent it.
+    void AtTheRealPaceClientsTakeStrictTurnsAndTheGeneratorKeepsItsPause()
+    {
+        NetworkRig net;
+        QVERIFY(net.Start());
+        UseRealPause(net);
+        constexpr int kQueries = 12; // per client
+        constexpr int kAhead = 3;    // lines each keeps waiting
+        constexpr int kReplyDelayMs = 20;
+        std::vector<std::unique_ptr<NetClient>> clients;
+        std::map<int, QByteArray> own; // each channel's delay as its query's reply
+        for (int k = 1; k <= kClients; ++k) {
+            clients.push_back(std::make_unique<NetClient>(net.Port()));
+            const QByteArray channel = ":PULS" + QByteArray::number(k) + ":DEL";
+            QCOMPARE(clients.back()->Ask(channel + ' ' + QByteArray::number(k) + "e-6"), QByteArray("ok"));
+            own[k] = clients.back()->Ask(channel + '?');
+        }
+        QSet<QByteArray> distinct;
+        for (const auto& [k, reply] : own)
+            distinct.insert(reply);
+        QCOMPARE(distinct.size(), kClients);
+        QCOMPARE(net.Rig.Sim.Control(QStringLiteral("delay %1").arg(kReplyDelayMs)), QStringLiteral("ok"));
+        net.Rig.Mark();
+        const qsizetype mark = net.Rig.Sim.Transcript().size();
+
+        std::map<int, int> sent;
+        std::map<int, QList<QByteArray>> replies;
+        QDeadlineTimer deadline(60000);
+        for (bool done = false; !done && !deadline.hasExpired();) {
+            done = true;
+            for (int k = 1; k <= kClients; ++k) {
+                NetClient& client = *clients.at(std::size_t(k - 1));
+                while (client.Socket.canReadLine())
+                    replies[k] << client.Socket.readLine().chopped(1);
+                for (; sent[k] < kQueries && sent[k] - replies[k].size() < kAhead; ++sent[k])
+                    client.Send(":PULS" + QByteArray::number(k) + ":DEL?\n");
+                done = done && replies[k].size() == kQueries;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        for (int k = 1; k <= kClients; ++k)
+            QCOMPARE(replies[k], QList<QByteArray>(kQueries, own.at(k)));
+
+        const QStringList wire = net.Wire();
+        QCOMPARE(wire.size(), kClients * kQueries);
+        // Once every client has lines waiting, any kClients lines in a row
+        // come from kClients different clients.
+        for (qsizetype from = kClients; from + kClients <= kClients * (kQueries - kAhead); ++from) {
+            QSet<QString> round;
+            for (const QString& line : wire.mid(from, kClients))
+                round.insert(line);
+            QVERIFY2(round.size() == kClients, qPrintable(wire.mid(from, kClients).join(QLatin1Char(' '))));
+        }
+        // The pause counts from the reply, the status poll's too: no line
+        // reaches the generator sooner than the reply delay and the pause
+        // after the line before it.
+        const QList<TranscriptLine> stamped = net.Rig.Sim.Transcript().mid(mark);
+        for (qsizetype i = 1; i < stamped.size(); ++i)
+            QVERIFY2(stamped.at(i).Ms - stamped.at(i - 1).Ms >= kReplyDelayMs + Communication::kDefaultPauseMs - 0.5,
+                     qPrintable(QStringLiteral("%1 ms from %2 to %3")
+                                    .arg(stamped.at(i).Ms - stamped.at(i - 1).Ms)
+                                    .arg(stamped.at(i - 1).Line, stamped.at(i).Line)));
+    }
+
     void AClientThatLeavesWithLinesWaitingLosesOnlyItsOwnAndItsLock()
     {
         NetworkRig net;
         QVERIFY(net.Start());
+        UseRealPause(net);
         auto leaver = std::make_unique<NetClient>(net.Port());
         NetClient stayer(net.Port());
-        QCOMPARE(leaver->Ask("&LOCK"), QByteArray("&LOCK OK"));
+        QCOMPARE(leaver->Ask("&LOCK"), QByteArray("&LOCK OK max-ms=300000"));
         QCOMPARE(stayer.Ask("&WAIT 20000"), QByteArray("&WAIT 20000"));
         net.Rig.Mark();
         QByteArray many;
@@ -194,6 +279,9 @@ private slots:
         QCOMPARE(net.Face->Listener.Clients().size(), 1);
     }
 
+    // At the rig's short pause: the deaf client is dropped once 64 KiB of its
+    // replies pile up, some 2,600 exchanges, which would take over a minute
+    // at the real pause.
     void BadInputAndABadClientCostTheOthersNothing()
     {
         NetworkRig net;
@@ -229,11 +317,13 @@ private slots:
                 brief.Send("*IDN?\n");
         }
         // One that sends and never reads: dropped once its replies pile up.
+        // Lines the panel answers itself pile them up faster than the system's
+        // socket buffers take them; the generator's would only come at its pace.
         NetClient deaf(net.Port());
         deaf.Socket.setReadBufferSize(1);
         QByteArray flood;
-        for (int i = 0; i < 6000; ++i)
-            flood += "*IDN?\n";
+        for (int i = 0; i < 20000; ++i)
+            flood += "&HELP?\n";
         deaf.Send(flood);
 
         // The well-behaved client is served all along, and the poll goes on.
@@ -245,8 +335,9 @@ private slots:
             ++answered;
         }
         QVERIFY(answered > 10);
-        QVERIFY(deaf.WaitClosed(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(net.Face->Listener.Clients().size() == 3, 5000); // good, binary, huge
+        // Dropped on the panel's side: the deaf client itself, reading nothing,
+        // may never notice.
+        QTRY_VERIFY_WITH_TIMEOUT(net.Face->Listener.Clients().size() == 3, 10000); // good, binary, huge
         QCOMPARE(good.Ask("*IDN?"), QByteArray("LK,M428,1234,1.2.3-4.5.6"));
         QVERIFY2(net.Rig.SinceMark().count(QStringLiteral(":PULS0:STAT?")) >= 2,
                  qPrintable(QString::number(net.Rig.SinceMark().count(QStringLiteral(":PULS0:STAT?")))));
@@ -262,6 +353,7 @@ private slots:
     {
         NetworkRig net;
         QVERIFY(net.Start());
+        UseRealPause(net);
         net.Rig.Mark();
         std::vector<std::unique_ptr<NetClient>> clients;
         for (int k = 0; k < 4; ++k)

@@ -2,22 +2,28 @@
 // picker lists the ports while the panel keeps talking on its own, OK restarts
 // the program the way Restart App does with the choice in the new copy's
 // environment, Cancel changes nothing, and the new copy opens the port
-// handed to it instead of searching.
+// handed to it instead of searching and asks who answers there, as discovery
+// does; only when nothing does it go on unidentified, and says so.
 
 #include "SimPeer.h"
 
 #include "operation/Startup.h"
+#include "platform/Version.h"
 #include "platform/ApplicationControl.h"
 #include "platform/KeyboardState.h"
 #include "platform/PortDirectory.h"
 #include "platform/PortHandOver.h"
 #include "platform/ScriptedDialogs.h"
+#include "ui/SpinEditEntry.h"
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
+#include "ui/TPlusSpinEdit.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -83,6 +89,28 @@ struct Panel {
     }
 
     QAction* ChoosePortItem() const { return Form.findChild<QAction*>(QStringLiteral("ChoosePort1")); }
+
+    // The launch reading as the launch timer runs it, with the status poll
+    // kept still afterwards (a test counts the lines itself).
+    void Read()
+    {
+        Form.LaunchTimerTimer();
+        Form.Link->Poll.Stop();
+    }
+
+    // `text` typed into the control's whole-value entry and Enter pressed
+    // once; true when the entry took it at once (no note to confirm).
+    bool TypeWhole(TPlusSpinEdit* spin, const QString& text)
+    {
+        SpinEditEntry* entry = SpinEditEntry::Open(spin);
+        if (entry == nullptr)
+            return false;
+        QTest::keyClicks(entry->Editor(), text);
+        QTest::keyClick(entry->Editor(), Qt::Key_Return);
+        const bool taken = SpinEditEntry::OpenIn(&Form) == nullptr;
+        Send();
+        return taken;
+    }
 
     platform::PortDirectory Ports;
     platform::ScriptedDialogs Dialogs;
@@ -214,11 +242,11 @@ private slots:
     }
 
     // The copy that the restart started: with a port handed to it that opens,
-    // it takes that port the way the picker's choice is taken (115200 baud,
-    // nothing asked before the launch reading) and searches nothing; the
-    // launch reading then talks to that port. A port that does not open is
-    // said, and the ports are searched as at any start. The value is gone
-    // afterwards, so a later Restart App searches again.
+    // it asks who answers there (two identity queries, at 115200 baud where
+    // the generator is found) and searches no other port; the launch reading
+    // then talks to that port. A port that does not open is said, and the
+    // ports are searched as at any start. The value is gone afterwards, so a
+    // later Restart App searches again.
     void NewCopyTakesTheHandedPort()
     {
         QFETCH(QByteArray, handed);
@@ -238,16 +266,79 @@ private slots:
         QCOMPARE(comPort.ResponseTime(), 3000u);
         QVERIFY(comPort.AllowEvents());
         QVERIFY(!comPort.ShowErrors());
-        // The search asks COM1 who it is; the handed port is opened unasked.
+        // The search asks COM1 who it is; the handed port is asked alone.
         QCOMPARE(!fFirst->TranscriptTexts().isEmpty(), searched);
-        QVERIFY(fSecond->TranscriptTexts().isEmpty());
+        QCOMPARE(fSecond->TranscriptTexts(),
+                 port == 2 ? QStringList({QStringLiteral("*IDN?"), QStringLiteral("*IDN?")}) : QStringList());
+        QCOMPARE(copy.Form.Link->Info.Model, port == 2 ? QStringLiteral("M428") : QStringLiteral("M424"));
 
         const qsizetype firstBefore = fFirst->TranscriptTexts().size();
+        const qsizetype secondBefore = fSecond->TranscriptTexts().size();
         copy.Form.LaunchTimerTimer();
         SimPeer* talkedTo = port == 2 ? fSecond : fFirst;
         SimPeer* other = port == 2 ? fFirst : fSecond;
-        QVERIFY(talkedTo->TranscriptTexts().size() > (port == 2 ? 0 : firstBefore));
-        QCOMPARE(other->TranscriptTexts().size(), port == 2 ? firstBefore : 0);
+        QVERIFY(talkedTo->TranscriptTexts().size() > (port == 2 ? secondBefore : firstBefore));
+        QCOMPARE(other->TranscriptTexts().size(), port == 2 ? firstBefore : secondBefore);
+    }
+
+    // OK on COM2, then the copy the restart starts (here in this process,
+    // with the choice the restart handed on): it knows the M428 on COM2, its
+    // caption says so, and a delay typed whole goes out as typed.
+    void ChosenGeneratorIsIdentifiedAndTakesATypedDelay()
+    {
+        {
+            Panel panel(PortsText());
+            QVERIFY(panel.Start());
+            panel.Dialogs.AnswerPick(1);
+            panel.Form.ChoosePort1Click();
+            QCOMPARE(panel.Starter.Started(), QStringLiteral("0::2"));
+        }
+        QCOMPARE(HandedValue(), QStringLiteral("2"));
+        Panel copy(PortsText());
+        QVERIFY(copy.Start());
+        QCOMPARE(copy.Dialogs.Texts(), QStringList());
+        copy.Form.show();
+        copy.Read();
+
+        QCOMPARE(copy.Form.windowTitle(), QStringLiteral("Larkspire Model M428  SW Version: ") +
+                                              platform::ApplicationVersion() +
+                                              QStringLiteral(" ComPort: 2 Baud: 115200"));
+        QVERIFY(copy.Form.Link->LastReading.Complete());
+        const qsizetype mark = fSecond->TranscriptTexts().size();
+        QVERIFY(copy.TypeWhole(copy.Form.ChDelayAdj[1], QStringLiteral("12.5u")));
+        QCOMPARE(fSecond->TranscriptTexts().mid(mark), QStringList{QStringLiteral(":PULS1:DEL 0.00001250000")});
+    }
+
+    // Nothing on the chosen port says it is a generator of the list (here one
+    // whose identity is no model's): every rate is tried, then the copy goes
+    // on with the port as if picked by hand, unidentified, and a note says
+    // so. No range of a model holds its values: a delay typed whole goes out
+    // as typed.
+    void NothingIdentifiedFallsBackToTheHandPickedPortWithANote()
+    {
+        SimPeer unknown({QStringLiteral("--model"), QStringLiteral("M424"), QStringLiteral("--idn"),
+                         QStringLiteral("ACME,PG-1,77,1.0-1.0")});
+        qputenv(platform::HandOverVariable().constData(), "3");
+        Panel copy(PortsText() + QStringLiteral(";COM3=") + unknown.Device());
+        QVERIFY(copy.Start());
+
+        QCOMPARE(copy.Dialogs.Texts(), QStringList{Startup::HandedPortUnidentifiedText(3)});
+        QCOMPARE(copy.Dialogs.Notes(), 1);
+        QCOMPARE(unknown.TranscriptTexts(), QStringList(12, QStringLiteral("*IDN?")));
+        QVERIFY(fFirst->TranscriptTexts().isEmpty());
+        QVERIFY(fSecond->TranscriptTexts().isEmpty());
+        TLKComPort& comPort = copy.Form.Link->ComPort;
+        QCOMPARE(comPort.Port(), 3);
+        QCOMPARE(comPort.Baud(), 115200);
+        QCOMPARE(comPort.ResponseTime(), 3000u);
+        QCOMPARE(copy.Form.Link->Info.Model, QString());
+        QCOMPARE(copy.Form.Link->Info.BrandCode, QString());
+
+        copy.Form.show();
+        copy.Read();
+        const qsizetype mark = unknown.TranscriptTexts().size();
+        QVERIFY(copy.TypeWhole(copy.Form.ChDelayAdj[1], QStringLiteral("12.5u")));
+        QCOMPARE(unknown.TranscriptTexts().mid(mark), QStringList{QStringLiteral(":PULS1:DEL 0.00001250000")});
     }
 
     // The real program started as the restart starts it (no arguments, the

@@ -201,12 +201,15 @@ private slots:
         QVERIFY(pressedInFlight);
         QCOMPARE(focusBelow, press == QStringLiteral("Escape below"));
         QCOMPARE(rig.SinceMark(), commands.mid(0, k) + readingQueries);
-        const QString report = k < commands.size() ? SettingsFileCommands::CancelledReport(k, int(commands.size()))
-                                                   : QStringLiteral("Settings loaded.");
+        // The command lines follow the file's five comment lines.
+        const QString sentLines =
+            k == 1 ? QStringLiteral("line 6") : QStringLiteral("lines 6 to ") + QString::number(k + 5);
+        const QString report = k < commands.size()
+                                   ? QStringLiteral("Restore cancelled: ") + QString::number(k) +
+                                         QStringLiteral(" of 127 lines were sent (") + sentLines +
+                                         QStringLiteral("), then the generator was read back.")
+                                   : QStringLiteral("Settings loaded.");
         QCOMPARE(rig.Dialogs.Texts().last(), report);
-        if (k < commands.size())
-            QCOMPARE(report, QStringLiteral("Restore cancelled: ") + QString::number(k) +
-                                 QStringLiteral(" of 127 lines were sent, then the generator was read back."));
         // The snapshot is the read-back's: channel H's width as the generator
         // has it now.
         if (k < commands.size())

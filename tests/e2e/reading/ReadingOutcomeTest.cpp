@@ -358,10 +358,10 @@ TEST(ReadingLost, OnePromptAndTheUnreadPartKeepsItsValues)
               QStringLiteral("The reading of the generator is incomplete: the connection was lost. Not read: channel B "
                              "in part. Settings cannot be saved to a file until the generator has been read again."));
     // The note comes after the reading: commands back on, the message window
-    // gone, the status poll held until the note is closed.
+    // gone; it waits for nobody, and the status poll starts behind it.
     EXPECT_FALSE(asked.CommandsDisabled.at(1));
     EXPECT_FALSE(asked.MessageWindowShown.at(1));
-    EXPECT_FALSE(asked.PollRunning.at(1));
+    EXPECT_TRUE(rig.Dialogs.Questions().at(1).Note);
     EXPECT_TRUE(rig.Link().Poll.StatusTimer().isActive());
 
     // Nothing of the lost queries is shown as the generator's state.

@@ -189,7 +189,9 @@ TEST(ReplaySilence, SecondTimeOutInARowEndsTheReplay)
     const QStringList texts = rig.Dialogs.Texts();
     ASSERT_GE(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
     EXPECT_LE(texts.count(kLost), 2);
-    EXPECT_EQ(texts.last(), SettingsFileCommands::NoAnswerReport(7, 20));
+    EXPECT_EQ(texts.last(), QStringLiteral("Restore stopped: the generator did not answer. 7 of 20 lines were sent "
+                                           "(lines 1 to 7), then the generator did not answer when it was read back: "
+                                           "the window does not show what it holds now."));
     QStringList wcoLines;
     for (const QString& line : rig.SinceMark())
         if (line.startsWith(QStringLiteral(":PULS1:WCO ")))

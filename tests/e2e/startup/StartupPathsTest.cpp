@@ -13,13 +13,17 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/Version.h"
 #include "platform/gui/SystemKeyboard.h"
+#include "ui/SpinEditEntry.h"
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
+#include "ui/TPlusSpinEdit.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -204,6 +208,66 @@ TEST(StartupPaths, PickedPortIsOpenedWithoutIdentification)
     EXPECT_EQ(link.Info.Model, QString());
     EXPECT_TRUE(sim.Transcript().isEmpty());
     EXPECT_EQ(link.Comm.QueryValue(":PULS0:STAT"), QStringLiteral("0"));
+}
+
+// The number a spin edit shows, read back from its text (group separators
+// and all): what the operator sees, not the value it keeps.
+double Shown(const TPlusSpinEdit* spin)
+{
+    QString digits;
+    for (const QChar c : spin->Text()) {
+        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'))
+            digits += c;
+    }
+    return digits.toDouble();
+}
+
+// Types `text` into the control's whole-value entry and presses Enter once,
+// then hands the queued lines to the port.
+void TypeWhole(TMainForm& form, TPlusSpinEdit* spin, const QString& text)
+{
+    SpinEditEntry* entry = SpinEditEntry::Open(spin);
+    ASSERT_NE(entry, nullptr) << spin->objectName().toStdString() << " takes no entry";
+    entry->Editor()->setText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(entry->Editor(), &enter);
+    EXPECT_EQ(SpinEditEntry::OpenIn(&form), nullptr) << "the entry waits: " << entry->Note()->text().toStdString();
+    QDeadlineTimer deadline(10000);
+    do {
+        form.ProcessTasks();
+    } while (!form.Link->Pump.CommandQueue().isEmpty() && !deadline.hasExpired());
+}
+
+// A port picked by hand is never asked who is there, so no range of a model
+// is known: every value the generator holds is shown as it is (no count
+// clamped to 0, no time shown without its decimals), and a value typed goes
+// out as typed, not rounded to a whole second.
+TEST(StartupPaths, PickedPortShowsAndSendsEveryValueWithoutTheRangesOfAModel)
+{
+    SimPeer sim({QStringLiteral("--model"), QStringLiteral("M424")});
+    PanelStart start(PortsOf(4, sim.Device()), {QStringLiteral("-pick")});
+    start.Dialogs.AnswerPick(0);
+    ASSERT_TRUE(start.Run());
+    TMainFormLink& link = *start.Form.Link;
+    link.LaunchTimer.stop();
+    ASSERT_EQ(link.Comm.SendCommand(":PULS0:BCO 250"), QStringLiteral("ok"));
+    ASSERT_EQ(link.Comm.SendCommand(":PULS1:WIDT 0.0000025"), QStringLiteral("ok"));
+    start.Form.show();
+    start.Form.LaunchTimerTimer();
+    link.Poll.Stop();
+    ASSERT_EQ(link.Info.Model, QString());
+
+    EXPECT_EQ(start.Form.SysBurstAdj->Value(), 250.0);
+    EXPECT_EQ(Shown(start.Form.SysBurstAdj), 250.0);
+    EXPECT_EQ(start.Form.PeriodAdj->Value(), 0.001);
+    EXPECT_EQ(Shown(start.Form.PeriodAdj), 0.001);
+    EXPECT_EQ(start.Form.ChWidthAdj[1]->Value(), 0.0000025);
+    EXPECT_EQ(Shown(start.Form.ChWidthAdj[1]), 0.0000025);
+
+    const qsizetype mark = sim.TranscriptTexts().size();
+    TypeWhole(start.Form, start.Form.ChDelayAdj[1], QStringLiteral("12.5u"));
+    EXPECT_EQ(sim.TranscriptTexts().mid(mark), QStringList{QStringLiteral(":PULS1:DEL 0.00001250000")});
+    EXPECT_EQ(start.Form.ChDelayAdj[1]->Value(), 0.0000125);
 }
 
 TEST(StartupPaths, NoDeviceAndYesRestartsANewCopyWithoutTheLogSwitch)

@@ -60,6 +60,29 @@ TEST(SimulatorFaults, SilentAndGarbageCarryOutCommandsButReplyWrongly)
     EXPECT_EQ(sim.Control("garbage maybe"), "error not understood: garbage maybe");
 }
 
+// A reply that no state of the generator gives, for one line: that line in
+// any case and with blanks around it gets the text, is still carried out, and
+// every other line is answered as before until the answer is taken back.
+TEST(SimulatorFaults, AnswerReplacesTheReplyToOneLineOnly)
+{
+    TSimProcess sim({});
+    TPtyClient client(sim.Path(), 115200);
+    EXPECT_EQ(sim.Control("answer :PULS0:MOD? XYZ"), "ok");
+    EXPECT_EQ(sim.Control("answer :PULS1:CMOD?  NEW  WORD "), "ok");
+    EXPECT_EQ(sim.Dump()["answers"], "2");
+    EXPECT_EQ(client.Query(":PULS0:MOD?"), "XYZ");
+    EXPECT_EQ(client.Query(" :puls0:mod? "), "XYZ");
+    EXPECT_EQ(client.Query(":PULS1:CMOD?"), "NEW  WORD");
+    EXPECT_EQ(client.Query(":PULS2:CMOD?"), "NORM");
+    EXPECT_EQ(client.Query(":PULS0:MOD BURS"), "ok");
+    EXPECT_EQ(sim.Dump()["PULS0:MOD"], "BURS");
+    EXPECT_EQ(client.Query(":PULS0:MOD?"), "XYZ");
+    EXPECT_EQ(sim.Control("answer :PULS0:MOD?"), "ok");
+    EXPECT_EQ(client.Query(":PULS0:MOD?"), "BURS");
+    EXPECT_EQ(client.Query(":PULS1:CMOD?"), "NEW  WORD");
+    EXPECT_EQ(sim.Control("answer"), "error not understood: answer");
+}
+
 TEST(SimulatorFaults, ReplyDelayHoldsBackEveryReply)
 {
     TSimProcess sim({"--reply-delay", "400"});

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <unistd.h>
 
@@ -311,6 +312,58 @@ TEST(Simulator, LinesSplitAcrossWritesGetOneReplyEach)
     EXPECT_EQ(client.ReadReply(), "LK,M428,1234,1.2.3-4.5.6");
     EXPECT_EQ(client.ReadReply(), "NORM");
     EXPECT_EQ(client.ReadReply(300ms), std::nullopt); // the lone LF after the CR was no line of its own
+}
+
+// A line of commands joined by ";" runs them in order, each as if it came
+// alone, and gets one reply line: their replies joined by ";", up to the
+// first error, after which nothing more of the line is carried out.
+struct TJoinedCase {
+    std::string Before; // a line sent first, answered "ok"; empty: none
+    std::string Line;
+    std::string Reply;
+    std::map<std::string, std::string> After; // settings as the dump then shows them
+};
+
+TEST(Simulator, JoinedCommandsRunInOrderAndAnswerOnOneLine)
+{
+    const std::string idn = "LK,M428,1234,1.2.3-4.5.6";
+    const std::vector<TJoinedCase> cases = {
+        {"", ":PULS1:DEL 0.000002;:PULS1:DEL?", "ok;0.000002", {{"PULS1:DEL", "0.000002"}}},
+        {"", ":PULS1:DEL?;:PULS1:DEL 0.000002", "0;ok", {{"PULS1:DEL", "0.000002"}}},
+        {"", " :PULS0:PER? ; *IDN? ", "0.001;" + idn, {}},
+        {"", ":PULS0:COUN:COUN? TCNTS?;:PULS0:MOD?", "0;NORM", {}},
+        // The generator's reset is the recall of bin 0.
+        {":PULS0:PER 0.5", "*RCL 0;*IDN?", "ok;" + idn, {{"PULS0:PER", "0.001"}}},
+        {":PULS0:PER 0.5", "*SAV 3;:PULS0:PER 0.25;*RCL 3;:PULS0:PER?", "ok;ok;ok;0.5", {{"PULS0:PER", "0.5"}}},
+        // Its language has no *RST: refused, and nothing after it runs.
+        {":PULS0:PER 0.5", "*RST;:PULS0:MOD BURS;*IDN?", "?1", {{"PULS0:PER", "0.5"}, {"PULS0:MOD", "NORM"}}},
+        {"", ":PULS0:PER 0.5;:PULS0:FOO 1;:PULS0:MOD BURS", "ok;?1", {{"PULS0:PER", "0.5"}, {"PULS0:MOD", "NORM"}}},
+        {"", ":PULS0:PER 0.5;:PULS0:PER 9999;:PULS0:MOD BURS", "ok;?2", {{"PULS0:PER", "0.5"}, {"PULS0:MOD", "NORM"}}},
+        // An empty part is an empty line.
+        {"", ":PULS0:PER 0.5;;:PULS0:MOD BURS", "ok;?1", {{"PULS0:PER", "0.5"}, {"PULS0:MOD", "NORM"}}},
+        {"", ":PULS0:MOD BURS;", "ok;?1", {{"PULS0:MOD", "BURS"}}},
+        {"", ";:PULS0:MOD BURS", "?1", {{"PULS0:MOD", "NORM"}}},
+    };
+    for (const TJoinedCase& c : cases) {
+        const std::string transcript = TempPath("sim-joined");
+        TSimProcess sim({"--transcript", transcript});
+        TPtyClient client(sim.Path(), 115200);
+        if (!c.Before.empty()) {
+            ASSERT_EQ(client.Query(c.Before), "ok") << c.Before;
+        }
+        EXPECT_EQ(client.Query(c.Line), c.Reply) << c.Line;
+        EXPECT_EQ(client.ReadReply(100ms), std::nullopt) << c.Line << ": more than one reply line";
+        auto dump = sim.Dump();
+        for (const auto& [name, value] : c.After)
+            EXPECT_EQ(dump[name], value) << c.Line << ": " << name;
+        // The transcript keeps the line as it came, not its parts.
+        std::ifstream file(transcript);
+        std::string last;
+        for (std::string line; std::getline(file, line);)
+            last = line;
+        std::filesystem::remove(transcript);
+        EXPECT_TRUE(last.ends_with("\t115200\t" + c.Line)) << last;
+    }
 }
 
 TEST(Simulator, DeviceStaysAvailableAcrossReopening)

@@ -2,6 +2,7 @@
 
 #include "platform/gui/TformPickPort.h"
 #include "GuiTestEnvironment.h"
+#include "platform/gui/GuiDialogs.h"
 #include "platform/gui/SystemKeyboard.h"
 
 #include <QApplication>
@@ -63,8 +64,33 @@ TEST_P(PickPortAnswers, OkGivesTheSelectionAndCancelNothing)
     }
 }
 
+// Without a selection of the caller's the first port is selected, so Enter
+// takes it.
 INSTANTIATE_TEST_SUITE_P(Keys, PickPortAnswers,
-                         ::testing::Values(AnswerCase{true, 1, 1}, AnswerCase{true, -1, -1}, AnswerCase{false, 0, -1}));
+                         ::testing::Values(AnswerCase{true, 1, 1}, AnswerCase{true, -1, 0}, AnswerCase{true, 7, 0},
+                                           AnswerCase{false, 0, -1}));
+
+// The picker as the program asks for it (at start with the space bar or
+// -pick, where no port is in use yet): it opens with the first port
+// selected, and Enter chooses that port instead of ending the choice without
+// one. A list without ports selects nothing.
+TEST(PickPortDialog, WithoutASelectionItOpensOnTheFirstPortAndEnterTakesIt)
+{
+    platform::GuiDialogs dialogs;
+    int shownSelected = -2;
+    QTimer::singleShot(100, [&shownSelected]() {
+        QWidget* picker = QApplication::activeModalWidget();
+        ASSERT_NE(picker, nullptr);
+        shownSelected = picker->findChild<QComboBox*>(QStringLiteral("listPorts"))->currentIndex();
+        QTest::keyClick(picker->focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.PickPort({QStringLiteral("COM3  /dev/pts/4"), QStringLiteral("COM7")}, -1), 0);
+    EXPECT_EQ(shownSelected, 0);
+
+    TformPickPort empty;
+    empty.SetEntries({}, -1);
+    EXPECT_EQ(empty.SelectedEntry(), -1);
+}
 
 // The picker is asked for by holding the space bar at start: the X server's
 // auto-repeat of that key and its release must not press OK. A real key

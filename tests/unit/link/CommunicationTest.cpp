@@ -5,11 +5,13 @@
 #include "RawPty.h"
 #include "SimPeer.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using platform::DialogButton;
@@ -363,5 +365,57 @@ INSTANTIATE_TEST_SUITE_P(Answers, LostCommunication,
                                            LostCase{DialogButton::No, {"StopStatusTimer", "ExitApp"}, false},
                                            LostCase{
                                                DialogButton::Ignore, {"StopStatusTimer", "StartStatusTimer"}, true}));
+
+// A silence dates from when the generator was last heard of: its last whole
+// reply, or the first line it was sent when it never answered. The operator
+// may leave the "Communications lost" box open for a long time; its answer is
+// no time of the generator's.
+class SilenceStart : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SilenceStart, IsTheLastReplyOrTheFirstLineNotTheOperatorsAnswer)
+{
+    const bool answeredBefore = GetParam();
+    SimRig rig(answeredBefore ? QStringList{} : QStringList{QStringLiteral("--silent")}, 200);
+    rig.Link.Comm.SetPauseMs(1);
+    rig.Link.Port.SetAllowEvents(true);
+    rig.Link.Port.SetOnTimeout([&rig](TLKComPort*) { rig.Link.Comm.HandleCommTimeout(); });
+    QDateTime asked;
+    rig.Link.Dialogs.OnQuestion([&asked](const platform::ScriptedDialogs::Shown&) {
+        asked = QDateTime::currentDateTime();
+        // The operator reads the box for a while before Ignore.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    });
+
+    const QDateTime before = QDateTime::currentDateTime();
+    if (answeredBefore) {
+        ASSERT_EQ(rig.Link.Comm.QueryValue(":PULS0:STAT"), QStringLiteral("0"));
+        ASSERT_EQ(rig.Sim.Control(QStringLiteral("silent on")), QStringLiteral("ok"));
+    }
+    const QDateTime heard = QDateTime::currentDateTime();
+    rig.Link.Comm.QueryValue(":PULS0:STAT");
+
+    ASSERT_EQ(rig.Link.Dialogs.Texts(), QStringList{QStringLiteral("Communications lost. Restart?")});
+    ASSERT_TRUE(rig.Link.Comm.Silent());
+    const QDateTime since = rig.Link.Comm.SilentSince();
+    EXPECT_GE(since, before);
+    // The reply came before `heard`; a line never answered went out after it,
+    // but before its time-out raised the box.
+    if (answeredBefore)
+        EXPECT_LE(since, heard) << since.toString(Qt::ISODateWithMs).toStdString();
+    else
+        EXPECT_LT(since, asked) << since.toString(Qt::ISODateWithMs).toStdString();
+
+    // Once it answers again, the silence it ends is told from the same time.
+    ASSERT_EQ(rig.Sim.Control(QStringLiteral("silent off")), QStringLiteral("ok"));
+    ASSERT_EQ(rig.Link.Comm.QueryValue(":PULS0:STAT"), QStringLiteral("0"));
+    QDateTime answeredAgainAfter;
+    EXPECT_TRUE(rig.Link.Comm.TakeAnswerAfterSilence(&answeredAgainAfter));
+    EXPECT_EQ(answeredAgainAfter, since);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generators, SilenceStart, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AnsweredBefore" : "NeverAnswered");
+                         });
 
 } // namespace

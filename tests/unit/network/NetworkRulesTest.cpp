@@ -6,6 +6,7 @@
 #include "network/AddressRules.h"
 #include "network/CommandListener.h"
 #include "network/FollowPlan.h"
+#include "network/LineRules.h"
 #include "network/LineSplitter.h"
 #include "network/PanelCommands.h"
 
@@ -167,6 +168,132 @@ TEST(AllowList, NetworksAndPeers)
     }
 }
 
+struct StrictAllowRow {
+    const char* List;
+    const char* Networks; // as Text() shows them; null: refused
+    const char* Why;      // refused: a word the reason must hold
+};
+
+TEST(AllowList, ReadStrictlyAsWritten)
+{
+    const QList<StrictAllowRow> rows = {
+        {"10.0.0.1", "10.0.0.1/32", nullptr},
+        {"10.0.0.0/8", "10.0.0.0/8", nullptr},
+        {" 192.168.1.0/24 ,fd00::/8 ", "192.168.1.0/24, fd00::/8", nullptr},
+        {"0.0.0.0/0", "0.0.0.0/0", nullptr},
+        {"255.255.255.255", "255.255.255.255/32", nullptr},
+        {"::1", "::1/128", nullptr},
+        {"FD00::/8", "fd00::/8", nullptr},
+        {"::/0", "::/0", nullptr},
+        // Peers reach the rules as plain IPv4, so a mapped network is one.
+        {"::ffff:127.0.0.0/104", "127.0.0.0/8", nullptr},
+        {"::ffff:10.1.2.3", "10.1.2.3/32", nullptr},
+        {"::ffff:0:0/96", "0.0.0.0/0", nullptr},
+        {"::ffff:127.0.0.0/80", nullptr, "96"},
+        // Octal elsewhere, decimal to Qt: refused rather than guessed.
+        {"010.0.0.1", nullptr, "leading zeros"},
+        {"010.000.000.001", nullptr, "leading zeros"},
+        {"10.0.0.01/32", nullptr, "leading zeros"},
+        {"::ffff:010.0.0.1", nullptr, "leading zeros"},
+        {"10.1", nullptr, "four"},
+        {"10.0.1", nullptr, "four"},
+        {"10.0.0.0.1", nullptr, "four"},
+        {"256.0.0.1", nullptr, "0 to 255"},
+        {"0x0a.0.0.1", nullptr, "decimal"},
+        {"+10.0.0.1", nullptr, "decimal"},
+        {"10.0.0.0/", nullptr, "prefix"},
+        {"10.0.0.0/33", nullptr, "0 to 32"},
+        {"10.0.0.0/+8", nullptr, "prefix"},
+        {"10.0.0.0/ 8", nullptr, "prefix"},
+        {"10.0.0.0/0x8", nullptr, "prefix"},
+        {"::1/129", nullptr, "0 to 128"},
+        {"10.0.0.0/8/8", nullptr, "prefix"},
+        {"/24", nullptr, "missing"},
+        {"/0", nullptr, "missing"},
+        {"10.0.0.1/8", nullptr, "10.0.0.0/8"},
+        {"fd00::1/8", nullptr, "fd00::/8"},
+        {"fe80::1%eth0", nullptr, "scope"},
+        {"localhost", nullptr, "IPv4"},
+        {"", nullptr, "no network"},
+        {" , ", nullptr, "no network"},
+        {"10.0.0.0/8,", nullptr, "empty item"},
+        {"10.0.0.0/8,,fd00::/8", nullptr, "empty item"},
+        {",10.0.0.0/8", nullptr, "empty item"},
+    };
+    for (const StrictAllowRow& row : rows) {
+        QString error;
+        const std::optional<AllowList> list = AllowList::Parse(QString::fromLatin1(row.List), &error);
+        if (row.Networks != nullptr) {
+            ASSERT_TRUE(list.has_value()) << row.List << ": " << error.toStdString();
+            EXPECT_EQ(list->Text(), QString::fromLatin1(row.Networks)) << row.List;
+            EXPECT_TRUE(list->Given()) << row.List;
+            continue;
+        }
+        EXPECT_FALSE(list.has_value()) << row.List << " read as " << (list ? list->Text().toStdString() : "");
+        EXPECT_TRUE(error.contains(QString::fromLatin1(row.Why))) << row.List << ": " << error.toStdString();
+    }
+}
+
+TEST(AllowList, AMappedNetworkLetsItsIPv4PeersIn)
+{
+    const std::optional<AllowList> list = AllowList::Parse(QStringLiteral("::ffff:127.0.0.0/104"));
+    ASSERT_TRUE(list.has_value());
+    for (const char* peer : {"127.0.0.1", "::ffff:127.3.2.1"})
+        EXPECT_TRUE(list->Allows(QHostAddress(QString::fromLatin1(peer)))) << peer;
+    EXPECT_FALSE(list->Allows(QHostAddress(QStringLiteral("128.0.0.1"))));
+}
+
+struct WarningRow {
+    const char* Listen;
+    const char* Allow; // null: --allow not given
+    QStringList Words; // one entry per warning: a word it must hold; empty: no warning
+};
+
+TEST(ListenOptions, WarningsForEveryoneAndForNobody)
+{
+    const QList<WarningRow> rows = {
+        {"5025", nullptr, {}},
+        {"5025", "127.0.0.1/32", {}},
+        {"5025", "::1", {}}, // the IPv6 loopback is listened on as well
+        {"127.0.0.1:5025", "127.0.0.0/8", {}},
+        {"0.0.0.0:5025", "192.168.1.0/24", {}},
+        {"*:5025", "fd00::/8", {}},
+        {"[::]:5025", "fd00::/8", {}},
+        {"0.0.0.0:5025", "0.0.0.0/0", {"every IPv4 address"}},
+        {"*:5025", "0.0.0.0/0,::/0", {"every IPv4 address", "every IPv6 address"}},
+        {"*:5025", "::ffff:0.0.0.0/96", {"every IPv4 address"}},
+        {"5025", "192.168.1.0/24", {"loopback only"}},
+        {"127.0.0.1:5025", "::1", {"loopback only"}},
+        {"[::1]:5025", "127.0.0.0/8", {"loopback only"}},
+        {"0.0.0.0:5025", "fd00::/8", {"family"}},
+        {"[::]:5025", "10.0.0.0/8", {"family"}},
+        {"[::1]:5025", "0.0.0.0/0", {"every IPv4 address", "loopback only"}},
+    };
+    for (const WarningRow& row : rows) {
+        QString error;
+        const std::optional<ListenOptions> options = MakeListenOptions(
+            QString::fromLatin1(row.Listen), row.Allow ? QString::fromLatin1(row.Allow) : QString(), false, &error);
+        ASSERT_TRUE(options.has_value()) << row.Listen << " " << row.Allow << ": " << error.toStdString();
+        ASSERT_EQ(options->Warnings.size(), row.Words.size())
+            << row.Listen << " " << (row.Allow ? row.Allow : "-") << ": "
+            << options->Warnings.join(QStringLiteral(" | ")).toStdString();
+        for (qsizetype i = 0; i < row.Words.size(); ++i) {
+            EXPECT_TRUE(options->Warnings.at(i).startsWith(QStringLiteral("--allow: "))) << row.Listen;
+            EXPECT_TRUE(options->Warnings.at(i).contains(row.Words.at(i)))
+                << row.Listen << " " << row.Allow << ": " << options->Warnings.at(i).toStdString();
+        }
+    }
+}
+
+TEST(ListenOptions, AnEmptyAllowIsRefusedNotTakenForLoopback)
+{
+    QString error;
+    // Given with an empty value (--allow "") is not the same as not given.
+    EXPECT_FALSE(MakeListenOptions(QStringLiteral("5025"), QStringLiteral(""), false, &error).has_value());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("--allow: "))) << error.toStdString();
+    EXPECT_TRUE(MakeListenOptions(QStringLiteral("5025"), QString(), false).has_value());
+}
+
 TEST(ListenOptions, AnotherAddressThanLoopbackNeedsAllow)
 {
     QString error;
@@ -246,6 +373,84 @@ TEST(PanelCommands, ErrorLinesStartTheSameAndEndInOneLineFeed)
               QByteArray("!ERR too long: a line may hold at most 4096 bytes\n"));
 }
 
+struct SplitCommandsRow {
+    const char* Line;
+    QList<QByteArray> Parts;
+};
+
+TEST(LineRules, CommandsOfALineAsTheGeneratorSplitsThem)
+{
+    const QList<SplitCommandsRow> rows = {
+        {"*IDN?", {"*IDN?"}},
+        {":PULS1:DEL 0.000002;:PULS1:DEL?", {":PULS1:DEL 0.000002", ":PULS1:DEL?"}},
+        {" *RST ; *IDN? ", {"*RST", "*IDN?"}},
+        {"\t:PULS1:DEL?\t;\t:PULS2:DEL?", {":PULS1:DEL?", ":PULS2:DEL?"}},
+        {"a;;b", {"a", "", "b"}},
+        {"a;", {"a", ""}},
+        {";a", {"", "a"}},
+        {" ; ", {"", ""}},
+        {"", {""}},
+    };
+    for (const SplitCommandsRow& row : rows)
+        EXPECT_EQ(SplitCommands(row.Line), row.Parts) << row.Line;
+}
+
+struct QueryRow {
+    const char* Line;
+    bool QueriesOnly;
+};
+
+TEST(LineRules, OnlyLinesThatAskForSettingsAreQueries)
+{
+    const QList<QueryRow> rows = {
+        {"*IDN?", true},
+        {"*idn?", true},
+        {":PULS1:DEL?", true},
+        {"PULS1:DEL?", true},
+        {":pulse1:delay?", true},
+        {":PULSE0:PERIOD?", true},
+        {":PULS1:DEL?;:PULS2:WIDT?", true},
+        {" :PULS1:DEL? ; *IDN?  ", true},
+        {":PULS1:DEL?\t", true},
+        {":PULS0:COUN:COUN? TCNTS", true},
+        {":PULS0:COUN:COUN? TCNTS?", true}, // as the panel itself sends it
+        {":pulse0:counter:count? tcnts", true},
+        {"*RST;*IDN?", false},
+        {"*RCL 1;*IDN?", false},
+        {"*SAV 1;*IDN?", false},
+        {":PULS1:DEL 0.000002;:PULS1:DEL?", false},
+        {":PULS1:DEL?;:PULS1:DEL 0.000002", false},
+        {"*RCL 1?", false},
+        {":PULS1:DEL 1?", false},
+        {":PULS1:DEL ?", false},
+        {"*RST", false},
+        {"*TRG", false},
+        {"*RCL 0", false},
+        {":PULS1:DEL 0.5", false},
+        {":PULS1:DEL? 0.5", false},
+        {":PULS1:DEL?0.5", false},
+        {":PULS1:DEL??", false},
+        {":PULS1:DEL? TCNTS", false}, // the argument belongs to the counter's query alone
+        {":PULS0:COUN:COUN? 5", false},
+        {":PULS0:COUN:CL? TCNTS", false},
+        {":PULS1:DEL?;", false},
+        {";:PULS1:DEL?", false},
+        {":PULS1:DEL?;;*IDN?", false},
+        {"?", false},
+        {":?", false},
+        {"*?", false},
+        {"*1?", false},
+        {"::PULS1:DEL?", false},
+        {":PULS1::DEL?", false},
+        {":PULS1:DEL:?", false},
+        {":1PULS:DEL?", false},
+        {"PULS1:D-EL?", false},
+        {"", false},
+    };
+    for (const QueryRow& row : rows)
+        EXPECT_EQ(QueriesOnly(row.Line), row.QueriesOnly) << row.Line;
+}
+
 struct FollowRow {
     const char* Line;
     ModelFamily Family;
@@ -287,6 +492,12 @@ TEST(FollowPlan, TheStepsALineSetsInShortOrLongForm)
         {":PULS0:STAT ON", ModelFamily::M42, false, {}}, // the run state is the poll's
         {":PULS1:DEL?", ModelFamily::M42, false, {}},
         {"*IDN?", ModelFamily::M42, false, {}},
+        // A query beside a set command hides it not: the set is read back.
+        {":PULS1:DEL 0.000002;:PULS1:DEL?", ModelFamily::M42, false, {"1::PULS1:DEL,(local)"}},
+        {":PULS2:DEL?;:PULS0:PER 0.01;*IDN?", ModelFamily::M42, false, {"0::PULS0:PER"}},
+        {"*RCL 1;*IDN?", ModelFamily::M42, true, {}},
+        {"*RST;*IDN?", ModelFamily::M42, true, {}},
+        {":PULS0:COUN:COUN? TCNTS;:PULS3:WIDT 1", ModelFamily::M42, false, {"3::PULS3:WIDT,(local)"}},
         {"*SAV 3", ModelFamily::M42, false, {}},
         {"*RCL 3", ModelFamily::M42, true, {}},
         {"*rst", ModelFamily::M42, true, {}},

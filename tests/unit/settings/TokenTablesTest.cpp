@@ -128,6 +128,62 @@ TEST(TokenTables, EveryTokenSentDecodesToItsOwnIndex)
     }
 }
 
+// What a keyword reply is when no table holds it: the generator's own word,
+// kept as its value, or no value at all.
+TEST(GeneratorWord, UpperCaseCharacterDataIsAWordAndNothingElseIs)
+{
+    const QList<std::pair<QString, bool>> cases = {
+        {QStringLiteral("XYZ"), true},
+        {QStringLiteral("NORM"), true},
+        {QStringLiteral("T0"), true},
+        {QStringLiteral("EXT100"), true},
+        {QStringLiteral("AUX_9"), true},
+        {QStringLiteral("X"), true},
+        {QStringLiteral("ABCDEFGHIJKL"), true}, // twelve, the longest
+        {QStringLiteral("ABCDEFGHIJKLM"), false},
+        {QString(), false},
+        {QStringLiteral("?1"), false},
+        {QStringLiteral("?2"), false},
+        {QStringLiteral("15"), false},
+        {QStringLiteral("100"), false},
+        {QStringLiteral("-3"), false},
+        {QStringLiteral("1.5E-3"), false},
+        {QStringLiteral("xyz"), false},
+        {QStringLiteral("Norm"), false},
+        {QStringLiteral("_X"), false},
+        {QStringLiteral("X Y"), false},
+        {QStringLiteral(" XYZ"), false},
+        {QStringLiteral("XYZ "), false},
+        {QStringLiteral("XY\tZ"), false},
+        {QStringLiteral("XYZ\x7F"), false},
+        {QStringLiteral("XY-Z"), false},
+        {QStringLiteral("NORM;BURS"), false},
+        {QStringLiteral(":PULS0:MOD"), false},
+        {QString::fromLatin1("\xC4" "BC"), false},
+        {QString::fromLatin1("#\x7F@GARBAGE\xFE!"), false},
+    };
+    for (const auto& [reply, word] : cases)
+        EXPECT_EQ(IsGeneratorWord(reply), word) << '"' << reply.toStdString() << '"';
+}
+
+// Every token that begins with a letter is a word by the same rule, so a
+// token of a newer table would be kept if this panel did not know it.
+TEST(GeneratorWord, TheTablesLetterTokensAreWords)
+{
+    const std::vector<TokenTable> tables = {
+        PulseModeTokens(),      TriggerModeTokens(ModelFamily::M41),    TriggerEdgeTokens(),
+        GateModeTokens(),       GateLogicTokens(),                      InputClockTokens(ModelFamily::M42),
+        InputClockTokens(ModelFamily::M43), InputClockOptionTokens(),   OutputClockTokens(ModelFamily::M42, 0),
+        OutputClockTokens(ModelFamily::M43, 1), ChannelModeTokens(),    PolarityTokens(),
+        ChannelGateModeTokens(), OutputModeTokens()};
+    for (const TokenTable& t : tables) {
+        for (int i = 0; i < t.Count(); ++i) {
+            const QString token = t.TokenAt(i);
+            EXPECT_EQ(IsGeneratorWord(token), token.front().isLetter()) << token.toStdString();
+        }
+    }
+}
+
 TEST(TokenTables, NoSelectionHasNoToken)
 {
     EXPECT_TRUE(PulseModeTokens().TokenAt(-1).isEmpty());

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "settings/ChannelCommands.h"
+#include "settings/SystemCommands.h"
 #include "settings/WireFormat.h"
 
 namespace {
@@ -123,6 +125,53 @@ TEST(Decimal, PlainDigits)
     EXPECT_EQ(DecimalText(0), QStringLiteral("0"));
     EXPECT_EQ(DecimalText(4000000000LL), QStringLiteral("4000000000"));
     EXPECT_EQ(DecimalText(-17), QStringLiteral("-17"));
+}
+
+TEST(WireDecimals, ByTheHeaderOfTheSetCommand)
+{
+    const QList<std::pair<const char*, std::optional<int>>> cases = {
+        {":PULS0:PER", 9},        {":puls0:per", 9},        {":PULS1:DEL", 11},      {":PULS8:WIDT", 11},
+        {":pulS3:del", 11},       {":PULS2:OUTP:AMPL", 2},  {":PULS0:TRIG:LEV", 2},  {":PULS0:EXT:LEV", 2},
+        {":PULS0:GATE:LEV", 2},   {":PULS0:ICL:LEV", 2},    {":PULS0:BCO", {}},      {":PULS0:ICL:RAT", {}},
+        {":PULS1:BCO", {}},       {":PULS1:MUX", {}},       {":PULS0:MOD", {}},      {":PULS1:SYNC", {}},
+        {":PULS0:DEL", {}},       {":PULS9:DEL", {}},       {":PULS1:DELAY", {}},    {"PULS1:DEL", {}},
+        {":PULS1:DEL:X", {}},     {":PULS", {}},            {"", {}},
+    };
+    for (const auto& [header, decimals] : cases)
+        EXPECT_EQ(WireDecimals(QLatin1String(header)), decimals) << header;
+}
+
+// The decimals by header are the ones the command lines carry: for every set
+// command with a number, the digits after its point (none for a whole number).
+TEST(WireDecimals, AreThoseOfTheCommandLines)
+{
+    const QStringList lines = {
+        SystemCommands::Period(0.001),
+        SystemCommands::TriggerThreshold(ModelFamily::M42, 1.5),
+        SystemCommands::TriggerThreshold(ModelFamily::M41, 1.5),
+        SystemCommands::GateThreshold(-2.0),
+        SystemCommands::InputClockLevel(0.5),
+        SystemCommands::InputClockRate(25),
+        SystemCommands::BurstCount(7),
+        SystemCommands::DutyOnCount(7),
+        SystemCommands::DutyOffCount(7),
+        ChannelCommands::Delay(1, 1.25e-5),
+        ChannelCommands::Width(8, 1e-7),
+        ChannelCommands::Amplitude(4, 5.0),
+        ChannelCommands::BurstCount(2, 3),
+        ChannelCommands::DutyOnCount(2, 3),
+        ChannelCommands::DutyOffCount(2, 3),
+        ChannelCommands::WaitCount(2, 3),
+        ChannelCommands::Mux(2, 3),
+    };
+    for (const QString& line : lines) {
+        const qsizetype blank = line.indexOf(QLatin1Char(' '));
+        ASSERT_GT(blank, 0) << line.toStdString();
+        const QString value = line.mid(blank + 1);
+        const qsizetype point = value.indexOf(QLatin1Char('.'));
+        EXPECT_EQ(WireDecimals(line.left(blank)).value_or(0), point < 0 ? 0 : value.size() - point - 1)
+            << line.toStdString();
+    }
 }
 
 // Under a locale with a decimal comma and "." grouping, every text stays the same.

@@ -78,6 +78,66 @@ TEST(SettingsCompareValues, SameNumberInAnyFormAndKeywordsInAnyCase)
             << c.Generator << " vs " << c.File;
 }
 
+// A setting with decimals on the wire is compared at those decimals: what
+// the generator would be sent for each value, not a relative closeness.
+TEST(SettingsCompareValues, TimesAndLevelsAreTheSameAtTheirWireDecimals)
+{
+    struct Case {
+        const char* Header;
+        const char* Generator;
+        const char* File;
+        bool Same;
+    };
+    const QList<Case> cases = {
+        // 10 ps, one step of the eleventh decimal, at 1000 s.
+        {":PULS1:DEL", "1000", "1000.00000000001", false},
+        {":PULS1:DEL", "1000.00000000075", "1000", false},
+        {":PULS2:WIDT", "999.99999999999", "1000", false},
+        {":PULS1:DEL", "1.25E-5", "0.0000125", true},
+        {":puls1:del", "1.25E-5", "1.25e-05", true},
+        {":PULS1:DEL", "1.25E-5", "0.00001250000", true},
+        // Beyond the eleventh decimal the wire cannot tell them apart.
+        {":PULS1:DEL", "1E-7", "0.000000100000004", true},
+        {":PULS1:DEL", "0", "1E-300", true},
+        {":PULS1:DEL", "-0", "0", true},
+        {":PULS1:DEL", "1E-11", "0", false},
+        {":PULS0:PER", "0.001", "0.0010000000004", true},
+        {":PULS0:PER", "0.001", "0.001000001", false},
+        {":PULS0:PER", "1000", "1000.000000001", false},
+        {":PULS0:TRIG:LEV", "2.5", "2.504", true},
+        {":PULS0:TRIG:LEV", "2.5", "2.51", false},
+        {":PULS0:GATE:LEV", "-1.2", "-1.20", true},
+        {":PULS3:OUTP:AMPL", "5", "5.001", true},
+        {":PULS3:OUTP:AMPL", "5", "5.01", false},
+        // Counts and keywords as before: whole numbers in any spelling,
+        // keywords in any case.
+        {":PULS0:BCO", "0001", "1", true},
+        {":PULS0:BCO", "4294967295", "4294967294", false},
+        {":PULS1:WCO", "7", "7.0000000000001", true},
+        {":PULS0:MOD", "NORM", "norm", true},
+        {":PULS0:MOD", "XYZ", "XYZ", true},
+        {":PULS0:MOD", "NORM", "BURS", false},
+        {":PULS1:DEL", "NORM", "0", false},
+        {":PULS1:DEL", "", "", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsCompare::SameValue(QLatin1String(c.Header), QLatin1String(c.Generator),
+                                             QLatin1String(c.File)),
+                  c.Same)
+            << c.Header << ' ' << c.Generator << " vs " << c.File;
+}
+
+// Through the comparison of whole snapshots: a delay 750 ps off at about
+// 1000 s is a difference.
+TEST(SettingsCompareLines, ADelayOneWireStepOffAtAThousandSecondsDiffers)
+{
+    const QStringList generator = {QStringLiteral(":PULS1:DEL 1000"), QStringLiteral(":PULS2:DEL 999.99999999925")};
+    const QStringList file = {QStringLiteral(":PULS1:DEL 1000.00000000075"), QStringLiteral(":PULS2:DEL 999.99999999925")};
+    EXPECT_EQ(SettingsCompare::Compare(generator, file),
+              (QList<SettingDifference>{{Kind::Differs, QStringLiteral(":PULS1:DEL"), QStringLiteral("Channel A delay"),
+                                         QStringLiteral("1000"), QStringLiteral("1000.00000000075")}}));
+}
+
 TEST(SettingsCompareNames, SystemAndChannelHeadersHaveReadableNames)
 {
     const QList<std::pair<const char*, const char*>> cases = {
