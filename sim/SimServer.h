@@ -89,8 +89,8 @@ private:
     bool FWrongSpeedGarbled;    // lines at another line speed are answered as noise
     long long FGarbledSent = 0; // replies sent that way
 
-    int FBaud;                           // the only line speed answered
-    bool FNoCr = false;                  // replies without their CR
+    int FBaud;          // the only line speed answered
+    bool FNoCr = false; // replies without their CR
     // Lines answered with a text of the test's instead of the generator's
     // reply, by the line trimmed and in upper case.
     std::map<std::string, std::string> FAnswers;

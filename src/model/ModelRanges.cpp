@@ -138,8 +138,10 @@ bool CheckResolution(double value, double resolution)
 namespace {
 
 // No limits and, for a time control, the finest digit of the wire as its
-// step. Lower limit first: a value of the window's lies above 0, which is
-// where the limits meet, and the upper limit then ends every limit at once.
+// step. The limits meet at 0, the lower one first: the window's own values
+// (before any reading) lie at or above 0, so the lower limit clamps none of
+// them, and the upper one then ends both limits at once. Once they are equal,
+// writing them again changes nothing.
 void AppendNoLimits(QList<RangeAssignment>& out, const QString& control, int decimals = -1)
 {
     if (decimals >= 0) {

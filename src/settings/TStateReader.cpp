@@ -489,8 +489,9 @@ QString UnreadableReply::Shown() const
 QString ReadingOutcome::Report() const
 {
     QStringList lines;
-    const QString unread = QStringLiteral(" Not read: ") + UnreadPart +
-                           QStringLiteral(". Settings cannot be saved to a file until the generator has been read again.");
+    const QString unread =
+        QStringLiteral(" Not read: ") + UnreadPart +
+        QStringLiteral(". Settings cannot be saved to a file until the generator has been read again.");
     if (Stopped == Stop::DeviceLost)
         lines << QStringLiteral("The reading of the generator is incomplete: the connection was lost.") + unread;
     else if (Stopped == Stop::NoReply)

@@ -282,9 +282,9 @@ TEST(CtlUnknownWords, AWordIsKeptAsTheGeneratorsValueAndANonWordIsNoValue)
         SimPeer sim({QStringLiteral("--model"), QStringLiteral("M424")});
         QStringList kept;
         for (const auto& [query, reply] : c.Answers) {
-            ASSERT_EQ(sim.Control(QStringLiteral("answer ") + QLatin1String(query) + QLatin1Char(' ') +
-                                  QLatin1String(reply)),
-                      QStringLiteral("ok"));
+            ASSERT_EQ(
+                sim.Control(QStringLiteral("answer ") + QLatin1String(query) + QLatin1Char(' ') + QLatin1String(reply)),
+                QStringLiteral("ok"));
             kept << QLatin1String(query).chopped(1) + QLatin1Char(' ') + QLatin1String(reply);
         }
         const QString ports = PortsOf(sim);

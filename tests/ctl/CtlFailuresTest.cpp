@@ -344,8 +344,8 @@ TEST(CtlFailures, ARestoreThatMeetsSilenceNamesTheLinesThatWentOut)
         bytes += ":PULS1:WCO " + QByteArray::number(n) + "\r\n";
     ASSERT_TRUE(WriteBytes(path, bytes));
     // Discovery's two identity queries and five lines of the file are answered.
-    SimPeer sim({QStringLiteral("--model"), QStringLiteral("M424"), QStringLiteral("--silent-after"),
-                 QStringLiteral("7")});
+    SimPeer sim(
+        {QStringLiteral("--model"), QStringLiteral("M424"), QStringLiteral("--silent-after"), QStringLiteral("7")});
 
     const CtlResult run = RunCtl({QStringLiteral("restore"), path}, PortsOf(sim, 3));
 

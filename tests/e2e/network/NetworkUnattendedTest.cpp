@@ -358,13 +358,18 @@ private slots:
         NetClient client(net.Port());
         constexpr int kLines = 2000;
         QByteArray batch;
+        // Every line for the generator, so that the batch outruns the queue.
         for (int i = 0; i < kLines; ++i)
-            batch += i % 40 == 0 ? QByteArray("*IDN?\n") : QByteArray("&HELP?\n");
+            batch += i % 2 == 0 ? QByteArray("*IDN?\n") : QByteArray(":PULS3:WIDT?\n");
         client.Send(batch);
+        QByteArray width;
         for (int i = 0; i < kLines; ++i) {
             const QByteArray reply = client.ReadLine(20000);
-            const QByteArray expected = i % 40 == 0 ? QByteArray("LK,M428,1234,1.2.3-4.5.6") : QByteArray("&HELP ");
-            QVERIFY2(reply.startsWith(expected), qPrintable(QStringLiteral("line %1: ").arg(i) + reply));
+            if (i == 1)
+                width = reply;
+            const QByteArray expected = i % 2 == 0 ? QByteArray("LK,M428,1234,1.2.3-4.5.6") : width;
+            QVERIFY2(reply == expected && !reply.startsWith("!ERR"),
+                     qPrintable(QStringLiteral("line %1: ").arg(i) + reply));
         }
         QCOMPARE(client.ReadLine(300), QByteArray());
         QVERIFY(client.Connected());

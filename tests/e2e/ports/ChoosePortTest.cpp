@@ -8,12 +8,12 @@
 #include "SimPeer.h"
 
 #include "operation/Startup.h"
-#include "platform/Version.h"
 #include "platform/ApplicationControl.h"
 #include "platform/KeyboardState.h"
 #include "platform/PortDirectory.h"
 #include "platform/PortHandOver.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/Version.h"
 #include "ui/SpinEditEntry.h"
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"

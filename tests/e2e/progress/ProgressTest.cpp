@@ -204,11 +204,10 @@ private slots:
         // The command lines follow the file's five comment lines.
         const QString sentLines =
             k == 1 ? QStringLiteral("line 6") : QStringLiteral("lines 6 to ") + QString::number(k + 5);
-        const QString report = k < commands.size()
-                                   ? QStringLiteral("Restore cancelled: ") + QString::number(k) +
-                                         QStringLiteral(" of 127 lines were sent (") + sentLines +
-                                         QStringLiteral("), then the generator was read back.")
-                                   : QStringLiteral("Settings loaded.");
+        const QString report = k < commands.size() ? QStringLiteral("Restore cancelled: ") + QString::number(k) +
+                                                         QStringLiteral(" of 127 lines were sent (") + sentLines +
+                                                         QStringLiteral("), then the generator was read back.")
+                                                   : QStringLiteral("Settings loaded.");
         QCOMPARE(rig.Dialogs.Texts().last(), report);
         // The snapshot is the read-back's: channel H's width as the generator
         // has it now.

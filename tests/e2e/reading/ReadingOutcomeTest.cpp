@@ -473,9 +473,10 @@ INSTANTIATE_TEST_SUITE_P(
         GarbledCase{"One",
                     {{":PULS1:DEL?", "0,5"}},
                     "1 value could not be read: the generator's reply was not valid: :PULS1:DEL? \"0,5\"." KEPT},
+        // Lower case is no word of the generator's ("XYZ" would be kept as its value).
         GarbledCase{"Keyword",
-                    {{":PULS0:MOD?", "XYZ"}},
-                    "1 value could not be read: the generator's reply was not valid: :PULS0:MOD? \"XYZ\"." KEPT},
+                    {{":PULS0:MOD?", "xyz"}},
+                    "1 value could not be read: the generator's reply was not valid: :PULS0:MOD? \"xyz\"." KEPT},
         GarbledCase{"ErrorReplies",
                     {{":PULS2:POL?", "?1"}, {":PULS2:SYNC?", "?1"}},
                     "2 values could not be read: the generator's replies were not valid: :PULS2:SYNC? \"?1\", "

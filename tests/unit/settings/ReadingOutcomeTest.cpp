@@ -28,7 +28,8 @@ TEST(ReadingOutcomeWords, AnUnknownWordLeavesTheReadingCompleteAndIsNamedInTheNo
         {"nothing to say", {}, {}, true, {}},
         {"one word", {{QStringLiteral(":PULS0:MOD"), QStringLiteral("XYZ")}}, {}, true, {oneWord}},
         {"two words",
-         {{QStringLiteral(":PULS0:MOD"), QStringLiteral("XYZ")}, {QStringLiteral(":PULS2:SYNC"), QStringLiteral("CHX")}},
+         {{QStringLiteral(":PULS0:MOD"), QStringLiteral("XYZ")},
+          {QStringLiteral(":PULS2:SYNC"), QStringLiteral("CHX")}},
          {},
          true,
          {QStringLiteral("The generator named 2 settings with words this panel does not know: :PULS0:MOD XYZ, "

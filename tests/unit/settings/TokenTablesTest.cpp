@@ -159,7 +159,7 @@ TEST(GeneratorWord, UpperCaseCharacterDataIsAWordAndNothingElseIs)
         {QStringLiteral("XY-Z"), false},
         {QStringLiteral("NORM;BURS"), false},
         {QStringLiteral(":PULS0:MOD"), false},
-        {QString::fromLatin1("\xC4" "BC"), false},
+        {QStringLiteral("\u00C4BC"), false},
         {QString::fromLatin1("#\x7F@GARBAGE\xFE!"), false},
     };
     for (const auto& [reply, word] : cases)
@@ -170,12 +170,20 @@ TEST(GeneratorWord, UpperCaseCharacterDataIsAWordAndNothingElseIs)
 // token of a newer table would be kept if this panel did not know it.
 TEST(GeneratorWord, TheTablesLetterTokensAreWords)
 {
-    const std::vector<TokenTable> tables = {
-        PulseModeTokens(),      TriggerModeTokens(ModelFamily::M41),    TriggerEdgeTokens(),
-        GateModeTokens(),       GateLogicTokens(),                      InputClockTokens(ModelFamily::M42),
-        InputClockTokens(ModelFamily::M43), InputClockOptionTokens(),   OutputClockTokens(ModelFamily::M42, 0),
-        OutputClockTokens(ModelFamily::M43, 1), ChannelModeTokens(),    PolarityTokens(),
-        ChannelGateModeTokens(), OutputModeTokens()};
+    const std::vector<TokenTable> tables = {PulseModeTokens(),
+                                            TriggerModeTokens(ModelFamily::M41),
+                                            TriggerEdgeTokens(),
+                                            GateModeTokens(),
+                                            GateLogicTokens(),
+                                            InputClockTokens(ModelFamily::M42),
+                                            InputClockTokens(ModelFamily::M43),
+                                            InputClockOptionTokens(),
+                                            OutputClockTokens(ModelFamily::M42, 0),
+                                            OutputClockTokens(ModelFamily::M43, 1),
+                                            ChannelModeTokens(),
+                                            PolarityTokens(),
+                                            ChannelGateModeTokens(),
+                                            OutputModeTokens()};
     for (const TokenTable& t : tables) {
         for (int i = 0; i < t.Count(); ++i) {
             const QString token = t.TokenAt(i);

@@ -130,12 +130,29 @@ TEST(Decimal, PlainDigits)
 TEST(WireDecimals, ByTheHeaderOfTheSetCommand)
 {
     const QList<std::pair<const char*, std::optional<int>>> cases = {
-        {":PULS0:PER", 9},        {":puls0:per", 9},        {":PULS1:DEL", 11},      {":PULS8:WIDT", 11},
-        {":pulS3:del", 11},       {":PULS2:OUTP:AMPL", 2},  {":PULS0:TRIG:LEV", 2},  {":PULS0:EXT:LEV", 2},
-        {":PULS0:GATE:LEV", 2},   {":PULS0:ICL:LEV", 2},    {":PULS0:BCO", {}},      {":PULS0:ICL:RAT", {}},
-        {":PULS1:BCO", {}},       {":PULS1:MUX", {}},       {":PULS0:MOD", {}},      {":PULS1:SYNC", {}},
-        {":PULS0:DEL", {}},       {":PULS9:DEL", {}},       {":PULS1:DELAY", {}},    {"PULS1:DEL", {}},
-        {":PULS1:DEL:X", {}},     {":PULS", {}},            {"", {}},
+        {":PULS0:PER", 9},
+        {":puls0:per", 9},
+        {":PULS1:DEL", 11},
+        {":PULS8:WIDT", 11},
+        {":pulS3:del", 11},
+        {":PULS2:OUTP:AMPL", 2},
+        {":PULS0:TRIG:LEV", 2},
+        {":PULS0:EXT:LEV", 2},
+        {":PULS0:GATE:LEV", 2},
+        {":PULS0:ICL:LEV", 2},
+        {":PULS0:BCO", {}},
+        {":PULS0:ICL:RAT", {}},
+        {":PULS1:BCO", {}},
+        {":PULS1:MUX", {}},
+        {":PULS0:MOD", {}},
+        {":PULS1:SYNC", {}},
+        {":PULS0:DEL", {}},
+        {":PULS9:DEL", {}},
+        {":PULS1:DELAY", {}},
+        {"PULS1:DEL", {}},
+        {":PULS1:DEL:X", {}},
+        {":PULS", {}},
+        {"", {}},
     };
     for (const auto& [header, decimals] : cases)
         EXPECT_EQ(WireDecimals(QLatin1String(header)), decimals) << header;

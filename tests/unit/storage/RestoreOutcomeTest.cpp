@@ -120,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
 // generator as it was before the restore.
 struct ReadBackCase {
     const char* Name;
-    int CancelAfter;       // lines sent when Cancel is pressed; -1 never
-    int SilentAfter;       // lines answered before the generator goes silent; -1 never
-    int QueriesAnswered;   // of the reading back, before it stopped; -1 when it did not stop
+    int CancelAfter;     // lines sent when Cancel is pressed; -1 never
+    int SilentAfter;     // lines answered before the generator goes silent; -1 never
+    int QueriesAnswered; // of the reading back, before it stopped; -1 when it did not stop
     Kind Result;
     RestoreOutcome::ReadBack ReadBack;
     QList<int> SentLines;
@@ -169,22 +169,48 @@ TEST_P(RestoreReadBack, TheReportNamesTheLinesSentAndWhatTheReadingBackBrought)
 INSTANTIATE_TEST_SUITE_P(
     Ends, RestoreReadBack,
     ::testing::Values(
-        ReadBackCase{"LoadedAndReadBack", -1, -1, -1, Kind::Loaded, RestoreOutcome::ReadBack::Complete,
-                     {2, 3, 5, 6, 7}, "Settings loaded."},
-        ReadBackCase{"LoadedButTheReadingBackGotNoAnswer", -1, -1, 0, Kind::Loaded,
-                     RestoreOutcome::ReadBack::NoAnswer, {2, 3, 5, 6, 7},
+        ReadBackCase{"LoadedAndReadBack",
+                     -1,
+                     -1,
+                     -1,
+                     Kind::Loaded,
+                     RestoreOutcome::ReadBack::Complete,
+                     {2, 3, 5, 6, 7},
+                     "Settings loaded."},
+        ReadBackCase{"LoadedButTheReadingBackGotNoAnswer",
+                     -1,
+                     -1,
+                     0,
+                     Kind::Loaded,
+                     RestoreOutcome::ReadBack::NoAnswer,
+                     {2, 3, 5, 6, 7},
                      "Settings loaded. Then the generator did not answer when it was read back: the window does not "
                      "show what it holds now."},
-        ReadBackCase{"SilentAfterTwoLinesAndNoAnswerToTheReadingBack", -1, 2, 0, Kind::NoAnswer,
-                     RestoreOutcome::ReadBack::NoAnswer, {2, 3, 5, 6},
+        ReadBackCase{"SilentAfterTwoLinesAndNoAnswerToTheReadingBack",
+                     -1,
+                     2,
+                     0,
+                     Kind::NoAnswer,
+                     RestoreOutcome::ReadBack::NoAnswer,
+                     {2, 3, 5, 6},
                      "Restore stopped: the generator did not answer. 4 of 5 lines were sent (lines 2, 3, 5 and 6), "
                      "then the generator did not answer when it was read back: the window does not show what it "
                      "holds now."},
-        ReadBackCase{"CancelledAndTheReadingBackStoppedPartWay", 3, -1, 12, Kind::Cancelled,
-                     RestoreOutcome::ReadBack::Incomplete, {2, 3, 5},
+        ReadBackCase{"CancelledAndTheReadingBackStoppedPartWay",
+                     3,
+                     -1,
+                     12,
+                     Kind::Cancelled,
+                     RestoreOutcome::ReadBack::Incomplete,
+                     {2, 3, 5},
                      "Restore cancelled: 3 of 5 lines were sent (lines 2, 3 and 5), then the generator could not be "
                      "read back completely: the window may not show all that it holds now."},
-        ReadBackCase{"CancelledAndReadBack", 4, -1, -1, Kind::Cancelled, RestoreOutcome::ReadBack::Complete,
+        ReadBackCase{"CancelledAndReadBack",
+                     4,
+                     -1,
+                     -1,
+                     Kind::Cancelled,
+                     RestoreOutcome::ReadBack::Complete,
                      {2, 3, 5, 6},
                      "Restore cancelled: 4 of 5 lines were sent (lines 2, 3, 5 and 6), then the generator was read "
                      "back."}),

@@ -121,9 +121,9 @@ TEST(SettingsCompareValues, TimesAndLevelsAreTheSameAtTheirWireDecimals)
         {":PULS1:DEL", "", "", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SettingsCompare::SameValue(QLatin1String(c.Header), QLatin1String(c.Generator),
-                                             QLatin1String(c.File)),
-                  c.Same)
+        EXPECT_EQ(
+            SettingsCompare::SameValue(QLatin1String(c.Header), QLatin1String(c.Generator), QLatin1String(c.File)),
+            c.Same)
             << c.Header << ' ' << c.Generator << " vs " << c.File;
 }
 
@@ -132,7 +132,8 @@ TEST(SettingsCompareValues, TimesAndLevelsAreTheSameAtTheirWireDecimals)
 TEST(SettingsCompareLines, ADelayOneWireStepOffAtAThousandSecondsDiffers)
 {
     const QStringList generator = {QStringLiteral(":PULS1:DEL 1000"), QStringLiteral(":PULS2:DEL 999.99999999925")};
-    const QStringList file = {QStringLiteral(":PULS1:DEL 1000.00000000075"), QStringLiteral(":PULS2:DEL 999.99999999925")};
+    const QStringList file = {QStringLiteral(":PULS1:DEL 1000.00000000075"),
+                              QStringLiteral(":PULS2:DEL 999.99999999925")};
     EXPECT_EQ(SettingsCompare::Compare(generator, file),
               (QList<SettingDifference>{{Kind::Differs, QStringLiteral(":PULS1:DEL"), QStringLiteral("Channel A delay"),
                                          QStringLiteral("1000"), QStringLiteral("1000.00000000075")}}));
