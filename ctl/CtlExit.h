@@ -5,12 +5,12 @@
 // The exit codes of pulsectl, as --help and the README list them.
 enum class CtlExit {
     Done = 0,
-    Usage = 1,            // unknown command or option, wrong arguments
+    Usage = 1,            // unknown command or option, wrong arguments, a --baud rate the port cannot take
     NoGenerator = 2,      // no generator found, or the port cannot be opened
-    StoppedAnswering = 3, // the generator stopped answering or its device vanished
+    StoppedAnswering = 3, // no reply to a line within the response time (any command), or the device vanished
     FileError = 4,        // a settings or log file cannot be read or written
     InvalidReplies = 5,   // the generator answered the reading with replies that are no values
-    Refused = 6,          // the generator refused a line sent to it (an error reply, or no reply)
+    Refused = 6,          // the generator refused a line sent to it with an error reply
     Differs = 7,          // diff: the generator and the settings file differ in at least one setting
 };
 

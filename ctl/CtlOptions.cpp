@@ -1,5 +1,6 @@
 #include "CtlOptions.h"
 
+#include "platform/SerialDevice.h"
 #include "storage/MemoryBins.h"
 
 #include <QCommandLineParser>
@@ -49,7 +50,7 @@ QString Description()
         "  read [--json]      read every setting; the settings file's lines, or a JSON document\n"
         "  save FILE          read every setting and write the settings file FILE (all or nothing)\n"
         "  restore FILE       send the command lines of settings file FILE, then read everything back\n"
-        "  diff FILE          read every setting and print each one that differs from settings file\n"
+        "  diff FILE [--json] read every setting and print each one that differs from settings file\n"
         "                     FILE: \"HEADER generator=VALUE file=VALUE\" (a side without the setting\n"
         "                     left out), or with --json a JSON array; nothing when they agree\n"
         "  send LINE...       send each line, print each reply\n"
@@ -64,14 +65,15 @@ QString Description()
         "\n"
         "Exit codes:\n"
         "  0  done\n"
-        "  1  usage error\n"
+        "  1  usage error (also a --baud rate no serial port here can be set to)\n"
         "  2  no generator found, or the port cannot be opened\n"
-        "  3  the generator stopped answering, or its device vanished\n"
+        "  3  the generator stopped answering (no reply to a line within 3 s), or its device\n"
+        "     vanished: whatever the command, a missed reply ends it here\n"
         "  4  file error (a settings file or the log cannot be read or written)\n"
         "  5  the generator's replies to the reading were not all values (not numbers,\n"
         "     keywords outside their lists, error replies): nothing read is printed or saved\n"
-        "  6  the generator refused a line it was sent (an error reply such as ?1, or no reply):\n"
-        "     the other lines were still sent; one line names each refused line with its reply\n"
+        "  6  the generator refused a line it was sent (an error reply such as ?1): the other\n"
+        "     lines were still sent; one line names each refused line with its reply\n"
         "  7  diff: the generator and the file differ in at least one setting");
 }
 
@@ -115,11 +117,13 @@ std::optional<CtlFailure> ParseCtlOptions(const QStringList& arguments, CtlOptio
     const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("Use the serial device PATH only."),
                                     QStringLiteral("PATH"));
     const QCommandLineOption baud(QStringLiteral("baud"),
-                                  QStringLiteral("Line speed N instead of trying the six discovery rates."),
+                                  QStringLiteral("Line speed N instead of trying the six discovery rates; "
+                                                 "a standard rate (50 to 1000000, such as 9600 or 115200), "
+                                                 "any other is a usage error."),
                                   QStringLiteral("N"));
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("Write the communication log file in the current folder, "
-                                                "as the panel's -log does."));
+                                                "as the panel's -log does, from the search on."));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("No notes, no progress, no confirming replies; failures only."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("read, diff: print a JSON document."));
@@ -166,6 +170,18 @@ std::optional<CtlFailure> ParseCtlOptions(const QStringList& arguments, CtlOptio
         if (!ok || options.Baud <= 0)
             return Usage(QStringLiteral("--baud expects a line speed such as 115200: \"") + parser.value(baud) +
                          QLatin1Char('"'));
+        // The serial layer leaves the line at its old speed for a rate it
+        // cannot set: the generator would be found at that speed and the
+        // rate asked for reported as the one in force.
+        const QList<qint32> rates = platform::SerialDevice::BaudRates();
+        if (!rates.contains(options.Baud)) {
+            QStringList texts;
+            for (const qint32 rate : rates)
+                texts.append(QString::number(rate));
+            return Usage(QStringLiteral("--baud ") + QString::number(options.Baud) +
+                         QStringLiteral(" is no line speed a serial port here can be set to; it takes ") +
+                         texts.join(QStringLiteral(", ")));
+        }
     }
     options.Log = parser.isSet(log);
     options.Quiet = parser.isSet(quiet);

@@ -173,11 +173,10 @@ CtlFailure CtlSession::NotFound(const DiscoveryOutcome& outcome, const QList<qin
 
 std::optional<CtlFailure> CtlSession::Connect()
 {
-    const QList<qint32> rates = fOptions.Baud > 0 ? QList<qint32>{fOptions.Baud} : DiscoveryBaudRates();
-    const DiscoveryOutcome search = SearchUnit(Port, Comm, Info, nullptr, rates);
-    if (!search.Found())
-        return NotFound(search, rates);
-    Port.SetResponseTime(3000);
+    // The log starts before the search: the identity queries are the whole
+    // exchange of identify, and they tell at which port and rate the
+    // generator answered. A log that cannot be written stops the run before
+    // anything is sent.
     if (fOptions.Log) {
         LogFile.SetSessionValues(Startup::UserName(), Startup::StartStamp(QDateTime::currentDateTime()));
         LogFile.ToggleLoggingState();
@@ -186,6 +185,11 @@ std::optional<CtlFailure> CtlSession::Connect()
                               QStringLiteral("cannot write the communication log ") +
                                   QDir::toNativeSeparators(QDir::current().filePath(LogFile.FileName()))};
     }
+    const QList<qint32> rates = fOptions.Baud > 0 ? QList<qint32>{fOptions.Baud} : DiscoveryBaudRates();
+    const DiscoveryOutcome search = SearchUnit(Port, Comm, Info, nullptr, rates);
+    if (!search.Found())
+        return NotFound(search, rates);
+    Port.SetResponseTime(3000);
     // From here on a time-out reaches the exchange's lost-link handling.
     Port.SetAllowEvents(true);
     return std::nullopt;

@@ -52,8 +52,8 @@ public:
     CtlSession(const CtlSession&) = delete;
     CtlSession& operator=(const CtlSession&) = delete;
 
-    // Finds the generator (or opens the named port and identifies it there)
-    // as start-up does, then starts the log when asked for.
+    // Starts the log when asked for, then finds the generator (or opens the
+    // named port and identifies it there) as start-up does.
     std::optional<CtlFailure> Connect();
     // Set once the link was lost inside an exchange; everything after it
     // returned at once without touching the port.

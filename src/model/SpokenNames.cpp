@@ -4,7 +4,9 @@
 
 namespace {
 
-// "%1" stands for the channel letter.
+// "%1" stands for the channel letter. Every name holds the words of the
+// caption of the group it stands in ("Shot Counter": "Clear shot counter"),
+// so that it says what the caption says to the eye.
 constexpr std::pair<const char16_t*, const char16_t*> SpokenNames[] = {
     // Banner strip and the two page controls. The labels that show a text
     // (serial number, versions, shot count) are read by that text.
@@ -24,7 +26,7 @@ constexpr std::pair<const char16_t*, const char16_t*> SpokenNames[] = {
     {u"PeriodAdj", u"Period"},
     {u"BurstCountGrp", u"Burst Count"},
     {u"SysBurstAdj", u"System burst count"},
-    {u"AutoStartEnbl", u"Auto start"},
+    {u"AutoStartEnbl", u"System auto start"},
     {u"DutyCycleGrp", u"Duty Cycle"},
     {u"OnCountGrp", u"On Counts"},
     {u"SysDutyOnAdj", u"System duty cycle on counts"},
@@ -48,7 +50,7 @@ constexpr std::pair<const char16_t*, const char16_t*> SpokenNames[] = {
     // Additional Options page.
     {u"ShotCounterGrp", u"Shot Counter"},
     {u"ShotCountEnbl", u"Shot counter enabled"},
-    {u"ClearShotCount", u"Clear shot count"},
+    {u"ClearShotCount", u"Clear shot counter"},
     {u"ExternalInputClkGrp", u"External Input Clock"},
     {u"ExternalInputClkSel", u"External input clock"},
     {u"ExternalOptionGrp", u"External Option"},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -79,6 +80,10 @@ public:
     bool WaitForReadable(qint64 timeoutMs);
     // The handle the event loop can watch for incoming bytes; -1 when none.
     qintptr NativeHandle() const;
+
+    // The line speeds Open can set, in ascending order. At any other rate
+    // Open leaves the line at the speed it had.
+    static QList<qint32> BaudRates();
 
 private:
     struct Impl;

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "model/SpokenNames.h"
+#include "ui/CheckListAccessible.h"
 #include "ui/ComboBoxAccessible.h"
 #include "ui/SpinEditAccessible.h"
 #include "ui/TPlusSpinEdit.h"
@@ -38,6 +39,7 @@ void AccessibleNames::InstallInterfaces()
 {
     SpinEditAccessible::Install();
     ComboBoxAccessible::Install();
+    CheckListAccessible::Install();
 }
 
 void AccessibleNames::Apply(QWidget& Window)

@@ -9,11 +9,12 @@ class QWidget;
 // as designed.
 class AccessibleNames {
 public:
-    // Installs the accessibility interfaces of the spin edit and of the
-    // drop-down lists. Call before the controls are built: an assistive tool
-    // that is already listening asks for a control's interface while it is
-    // being built, and Qt keeps the interface it first handed out. Calling it
-    // again changes nothing.
+    // Installs the accessibility interfaces of the spin edit (and its arrow
+    // buttons), of the drop-down lists and of the check list boxes. Call
+    // before the controls are built: an assistive tool that is already
+    // listening asks for a control's interface while it is being built, and
+    // Qt keeps the interface it first handed out. Calling it again changes
+    // nothing.
     static void InstallInterfaces();
 
     // Names the controls of Window after they are built: a control by its

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -44,6 +45,10 @@ TCompareWindow::TCompareWindow(TMainForm& form) : QWidget(&form, Qt::Window), fF
     CloseBtn->setObjectName(QStringLiteral("CompareCloseBtn"));
     connect(RestoreBtn, &QPushButton::clicked, this, &TCompareWindow::RestoreBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
+    // A window of our own, not a dialog, so Escape is given to it here.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

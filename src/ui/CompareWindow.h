@@ -12,7 +12,7 @@ class TMainForm;
 // Storage › Compare with File…: the settings on which the generator and a
 // settings file differ, one row each (Setting, Generator, File), a line that
 // says how many, a button that restores the file and one that closes the
-// window. A child window of the main window, created on first use; a reading
+// window, as Escape does. A child window of the main window, created on first use; a reading
 // that did not complete shows its reason and no table.
 class TCompareWindow : public QWidget {
     Q_OBJECT

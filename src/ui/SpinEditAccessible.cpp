@@ -1,20 +1,70 @@
 #include "ui/SpinEditAccessible.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 
 #include <cmath>
 
 #include "model/SpokenNames.h"
+#include "model/ValueEntry.h"
 #include "ui/TPlusSpinEdit.h"
 
 namespace {
 
+// A spin edit's arrow button: a push button whose Press steps its control.
+// Which arrow it is, is asked at the press: Qt may want the interface while
+// the control is still making its buttons.
+class SpinButtonAccessible : public QAccessibleWidget {
+public:
+    explicit SpinButtonAccessible(QAbstractButton* Button) : QAccessibleWidget(Button, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = Button()->isDown();
+        // Greyed with its control, whose own flag leaves the buttons enabled.
+        if (const TPlusSpinEdit* spin = Spin(); spin != nullptr && !spin->Enabled())
+            state.disabled = true;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& Action) override
+    {
+        if (Action != pressAction()) {
+            QAccessibleWidget::doAction(Action);
+            return;
+        }
+        TPlusSpinEdit* spin = Spin();
+        if (spin != nullptr && (Button() == spin->UpButton() || Button() == spin->DownButton()))
+            spin->ClickSpinButton(Button() == spin->UpButton());
+    }
+
+private:
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+    TPlusSpinEdit* Spin() const { return qobject_cast<TPlusSpinEdit*>(widget()->parent()); }
+};
+
 QAccessibleInterface* SpinEditFactory(const QString& ClassName, QObject* Object)
 {
-    if (ClassName != QLatin1String(TPlusSpinEdit::staticMetaObject.className()))
-        return nullptr;
-    auto* spin = qobject_cast<TPlusSpinEdit*>(Object);
-    return spin != nullptr ? new SpinEditAccessible(spin) : nullptr;
+    if (ClassName == QLatin1String(TPlusSpinEdit::staticMetaObject.className())) {
+        auto* spin = qobject_cast<TPlusSpinEdit*>(Object);
+        return spin != nullptr ? new SpinEditAccessible(spin) : nullptr;
+    }
+    // The spin edit's only push buttons are its two arrows.
+    if (ClassName == QLatin1String("QPushButton")) {
+        auto* button = qobject_cast<QAbstractButton*>(Object);
+        if (button != nullptr && qobject_cast<TPlusSpinEdit*>(button->parent()) != nullptr)
+            return new SpinButtonAccessible(button);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -23,7 +73,10 @@ SpinEditAccessible::SpinEditAccessible(TPlusSpinEdit* Spin) : QAccessibleWidget(
 {
     // Qt keeps one interface per control for the control's life, so this is
     // the control's one link to the screen reader's value announcements.
-    fChangeConnection = QObject::connect(Spin, &TPlusSpinEdit::OnChange, Spin, [Spin] {
+    fChangeConnection = QObject::connect(Spin, &TPlusSpinEdit::OnChange, Spin, [this, Spin] {
+        // A note is about the write that made it; any other change ends it.
+        if (!fWriting)
+            ShowNote(QString());
         if (!QAccessible::isActive())
             return;
         QAccessibleValueChangeEvent event(Spin, Spin->Value());
@@ -60,7 +113,23 @@ QString SpinEditAccessible::text(QAccessible::Text Kind) const
 {
     if (Kind == QAccessible::Value)
         return SpokenValue(Spin()->Text(), Spin()->Unit());
+    if (Kind == QAccessible::Description && !fNote.isEmpty()) {
+        const QString hint = QAccessibleWidget::text(Kind);
+        return hint.isEmpty() ? fNote : fNote + QLatin1Char(' ') + hint;
+    }
     return QAccessibleWidget::text(Kind);
+}
+
+void SpinEditAccessible::ShowNote(const QString& Note)
+{
+    if (Note.isEmpty() && fNote.isEmpty())
+        return;
+    // The same note again is said again: it is about a new write.
+    fNote = Note;
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(Spin(), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 QAccessible::State SpinEditAccessible::state() const
@@ -81,13 +150,52 @@ QVariant SpinEditAccessible::currentValue() const
 void SpinEditAccessible::setCurrentValue(const QVariant& Value)
 {
     // An assistive tool writes for the operator, so it meets the same
-    // refusals as the operator's keys: nothing on a greyed control, nothing
-    // that is no finite number.
+    // refusals as the operator's keys, and the same limits and steps as a
+    // value typed into the control's line editor.
+    TPlusSpinEdit* spin = Spin();
     bool ok = false;
     const double value = Value.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || !Spin()->Enabled() || !Spin()->isEnabled())
+    if (!ok || !std::isfinite(value)) {
+        ShowNote(QStringLiteral("Not changed: not a number."));
         return;
-    Spin()->setValue(value);
+    }
+    if (!spin->Enabled() || !spin->isEnabled()) {
+        ShowNote(QStringLiteral("Not changed: unavailable now."));
+        return;
+    }
+    const double resolution = EntryResolution(spin->Decimals(), spin->SavedIncrement());
+    const ResolvedValue resolved =
+        ResolveTypedValue(value, EntryLimits{spin->MinValue(), spin->MaxValue(), resolution});
+    // A step added in binary (the bridge's own Increase and Decrease add the
+    // step size to the value) lands a few units of the last place beside the
+    // decimal step it stands for: that is a step, not a value between two.
+    const bool between =
+        resolved.Outcome == EntryOutcome::Rounded && std::fabs(resolved.Value - value) > 1e-6 * resolution;
+    fWriting = true;
+    spin->setValue(resolved.Value);
+    fWriting = false;
+
+    const double now = spin->Value();
+    const QString shown = EntryValueText(now, spin->Decimals(), spin->Unit());
+    // The window's handler may still set a value back it cannot send.
+    if (now != resolved.Value) {
+        ShowNote(QStringLiteral("Not taken: kept ") + shown + QLatin1Char('.'));
+        return;
+    }
+    switch (resolved.Outcome) {
+    case EntryOutcome::Clamped:
+        ShowNote((resolved.Side == ClampSide::Minimum ? QStringLiteral("Below the minimum, set to ")
+                                                      : QStringLiteral("Above the maximum, set to ")) +
+                 shown + QLatin1Char('.'));
+        break;
+    case EntryOutcome::Rounded:
+        ShowNote(between ? QStringLiteral("Between two steps, rounded to ") + shown + QLatin1Char('.') : QString());
+        break;
+    case EntryOutcome::Exact:
+    case EntryOutcome::Refused:
+        ShowNote(QString());
+        break;
+    }
 }
 
 QVariant SpinEditAccessible::maximumValue() const

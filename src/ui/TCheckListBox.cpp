@@ -60,6 +60,17 @@ void TCheckListBox::setChecked(int Index, bool NewValue)
         row->setCheckState(NewValue ? Qt::Checked : Qt::Unchecked);
 }
 
+void TCheckListBox::ToggleItem(int Index)
+{
+    QListWidgetItem* row = item(Index);
+    if (row == nullptr || !isEnabled() || !row->flags().testFlag(Qt::ItemIsEnabled) ||
+        !row->flags().testFlag(Qt::ItemIsUserCheckable))
+        return;
+    setCurrentItem(row);
+    row->setCheckState(row->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    emit OnClick();
+}
+
 void TCheckListBox::resizeEvent(QResizeEvent* Event)
 {
     QListWidget::resizeEvent(Event);

@@ -22,6 +22,11 @@ public:
     void AddItems(const QStringList& Texts);
     bool Checked(int Index) const;
     void setChecked(int Index, bool NewValue);
+    // What a click on an item's check mark does, for a click without a
+    // pointer (an assistive tool's Toggle): the item becomes the current
+    // one, its mark flips and OnClick is raised. Nothing on a disabled list
+    // or item.
+    void ToggleItem(int Index);
 
 signals:
     void OnClick();

@@ -114,6 +114,11 @@ public:
     // (SpinEditEntry), opened by F2, Enter and the context menu; nothing
     // opens while the control is disabled.
     void OpenEntry();
+    // What a click on a spin button does, for a press that comes without a
+    // pointer (an assistive tool's Press action): the control takes the
+    // focus, steps once and the spin ends at once, as at the button's
+    // release. Nothing while the control is disabled.
+    void ClickSpinButton(bool Up);
 
     // --- read-only state, for the window's layout and for tests ------------
     int IncExponent() const { return fModel.IncExponent(); }

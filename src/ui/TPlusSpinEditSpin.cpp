@@ -77,6 +77,16 @@ void TPlusSpinEdit::SpinButtonMouseDown(QAbstractButton* Button)
         StepDown(Button);
 }
 
+void TPlusSpinEdit::ClickSpinButton(bool Up)
+{
+    // Qt's own press of a button (animateClick) sends no mouse events, so the
+    // event filter above never sees it; the step has to be asked for here.
+    if (!isEnabled())
+        return;
+    SpinButtonMouseDown(Up ? fUpButton : fDownButton);
+    SpinButtonMouseUp();
+}
+
 void TPlusSpinEdit::SpinTimerTick()
 {
     if (!fModel.Enabled())

@@ -15,13 +15,16 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QImageWriter>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
+#include <QShortcut>
 #include <QSvgGenerator>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -113,12 +116,25 @@ TTimingDiagram::TTimingDiagram(TMainForm& form) : QWidget(&form, Qt::Window), fF
         "Wheel or Ctrl+plus/minus: zoom \u00b7 drag: pan \u00b7 Ctrl+0: fit \u00b7 F1: how modes are read");
     CursorLbl->setText(idle);
 
+    CloseBtn = new QPushButton(QStringLiteral("&Close"), this);
+    CloseBtn->setObjectName(QStringLiteral("TimingCloseBtn"));
+    CloseBtn->setAutoDefault(false);
+    connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
+    // A window of our own, not a dialog, so Escape is given to it here.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 6, 4);
+    bottom->addWidget(CursorLbl, 1);
+    bottom->addWidget(CloseBtn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Tools);
     layout->addWidget(scroll, 1);
-    layout->addWidget(CursorLbl);
+    layout->addLayout(bottom);
 
     connect(PeriodsSel, &QComboBox::activated, this,
             [this](int index) { View->SetPeriods(PeriodsSel->itemData(index).toInt()); });

@@ -8,6 +8,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QToolBar;
 class TMainForm;
 class TTimingView;
@@ -15,7 +16,7 @@ class TTimingView;
 // The timing diagram window: the pulses of T0, the channels and the outputs
 // that the main window's cached settings describe, redrawn when they change.
 // Non-modal and resizable, a child of the main window; it keeps its size,
-// place and choices between runs.
+// place and choices between runs. Its Close button and Escape close it.
 class TTimingDiagram : public QWidget {
     Q_OBJECT
 
@@ -46,6 +47,7 @@ public:
     QAction* CopyAction = nullptr;
     QAction* HelpAction = nullptr;
     QLabel* CursorLbl = nullptr;
+    QPushButton* CloseBtn = nullptr;
 
 signals:
     // The diagram took up the cached settings (once per coalesced change).

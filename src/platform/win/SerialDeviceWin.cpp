@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 
 namespace platform {
 
@@ -24,6 +25,11 @@ struct SerialDevice::Impl {
 };
 
 SerialDevice::SerialDevice() : d(std::make_unique<Impl>()) {}
+
+QList<qint32> SerialDevice::BaudRates()
+{
+    return QSerialPortInfo::standardBaudRates();
+}
 
 SerialDevice::~SerialDevice()
 {

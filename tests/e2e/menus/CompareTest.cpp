@@ -9,6 +9,7 @@
 #include "ui/CompareWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -168,6 +169,33 @@ private slots:
 
         window.CloseBtn->click();
         QVERIFY(!window.isVisible());
+    }
+
+    // Escape closes the window wherever its focus is, as its Close button
+    // does: the window is no dialog, so nothing gives it Escape for free.
+    void EscapeClosesTheWindow()
+    {
+        WindowRig rig(QStringLiteral("M424"));
+        QVERIFY(rig.Start());
+        rig.Form.show();
+        CompareOutcome outcome;
+        outcome.Result = CompareOutcome::Kind::Compared;
+        outcome.Path = QStringLiteral("setup.txt");
+        outcome.Differences = {{SettingDifference::Kind::Differs, QStringLiteral(":PULS2:DEL"),
+                                QStringLiteral("Channel B delay"), QStringLiteral("2E-5"), QStringLiteral("0")}};
+        TCompareWindow* window = TCompareWindow::ShowFor(rig.Form, outcome);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        for (QWidget* focus :
+             {static_cast<QWidget*>(window->DifferencesTable), static_cast<QWidget*>(window->RestoreBtn)}) {
+            focus->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), focus);
+            QTest::keyClick(focus, Qt::Key_Escape);
+            QTRY_VERIFY2(!window->isVisible(), qPrintable(focus->objectName()));
+            QCOMPARE(TCompareWindow::ShowFor(rig.Form, outcome), window);
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        }
+        window->CloseBtn->click();
+        QVERIFY(!window->isVisible());
     }
 
     // Chosen while the launch reading runs, the comparison waits for it to

@@ -1,12 +1,17 @@
 // The main window as a screen reader finds it, through Qt's accessibility
 // interfaces: every control the focus reaches has a name that is not its
-// value, no name stands twice on one page, each spin edit is a spin box whose
-// value is the control's, each spin button has a name. The window has read a
-// pulsegen-sim of each model family first, so the controls show, hide and grey
-// as in a real session. And a value written by an assistive tool is one
-// ordinary change: the control takes it, the screen reader hears it once, and
-// the generator gets one line.
+// value and that says the channel of its page and the caption of its group,
+// no name stands twice on one page, each spin edit is a spin box whose value
+// is the control's, each spin button has a name. The window has read a
+// pulsegen-sim of each model family first, so the controls show, hide and
+// grey as in a real session. And what an assistive tool does is what the
+// operator's hand does: a value written is one ordinary change (rounded to a
+// step and clamped as typed values are, and said so), an arrow's Press is one
+// step and a multiplexer item's Toggle one tick, each one line to the
+// generator. The actions are run as Qt's AT-SPI bridge runs them: by a name
+// the interface lists.
 
+#include "NamePlace.h"
 #include "WindowRig.h"
 
 #include "ui/TCheckListBox.h"
@@ -19,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -33,16 +39,26 @@ namespace {
 // Qt hands accessibility events to a plain function; the value changes are
 // noted here while a test listens.
 QList<QPair<QObject*, double>> ValueEvents;
+// The objects whose description changed, each time it did.
+QList<QObject*> DescriptionEvents;
+// Check marks that changed: the object and its child.
+QList<QPair<QObject*, int>> CheckEvents;
 
 void NoteValueEvent(QAccessibleEvent* Event)
 {
     if (Event->type() == QAccessible::ValueChanged)
         ValueEvents.append({Event->object(), static_cast<QAccessibleValueChangeEvent*>(Event)->value().toDouble()});
+    if (Event->type() == QAccessible::DescriptionChanged)
+        DescriptionEvents.append(Event->object());
+    if (Event->type() == QAccessible::StateChanged &&
+        static_cast<QAccessibleStateChangeEvent*>(Event)->changedStates().checked)
+        CheckEvents.append({Event->object(), Event->child()});
 }
 
 struct Met {
     QAccessibleInterface* Iface;
-    QString Page; // the page the object is on, or "" for the window itself
+    QString Page;                  // the page the object is on, or "" for the window itself
+    QWidget* PageWidget = nullptr; // that page
 };
 
 // A page of a page control: a child of the control's stack.
@@ -54,17 +70,37 @@ bool IsPage(const QObject* Object)
 }
 
 // Every interface below Iface, each once, with the page it is on.
-void Walk(QAccessibleInterface* Iface, const QString& Page, QList<Met>& Out, QSet<QAccessibleInterface*>& Seen)
+void Walk(QAccessibleInterface* Iface, QWidget* Page, QList<Met>& Out, QSet<QAccessibleInterface*>& Seen)
 {
     if (Iface == nullptr || Seen.contains(Iface))
         return;
     Seen.insert(Iface);
-    QString page = Page;
+    QWidget* page = Page;
     if (IsPage(Iface->object()))
-        page = Iface->object()->objectName();
-    Out.append({Iface, page});
+        page = qobject_cast<QWidget*>(Iface->object());
+    Out.append({Iface, page != nullptr ? page->objectName() : QString(), page});
     for (int i = 0; i < Iface->childCount(); ++i)
         Walk(Iface->child(i), page, Out, Seen);
+}
+
+QList<Met> WalkWindow(TMainForm& Form)
+{
+    QList<Met> met;
+    QSet<QAccessibleInterface*> seen;
+    Walk(QAccessible::queryAccessibleInterface(&Form), nullptr, met, seen);
+    return met;
+}
+
+// The channel of a page as its tab shows it ("Ch C" -> "C"); "" for a page
+// of no channel.
+QString PageLetter(const QWidget* Page)
+{
+    if (Page == nullptr || !IsPage(Page))
+        return {};
+    const auto* tabs = qobject_cast<const QTabWidget*>(Page->parentWidget()->parentWidget());
+    const QString caption = tabs->tabText(tabs->indexOf(const_cast<QWidget*>(Page)));
+    const QRegularExpressionMatch channel = QRegularExpression(QStringLiteral("^Ch ([A-H])$")).match(caption);
+    return channel.hasMatch() ? channel.captured(1) : QString();
 }
 
 QString Describe(const QAccessibleInterface* Iface)
@@ -105,13 +141,23 @@ TPlusSpinEdit* SpinOfButton(const QObject* Object)
                                                                    : nullptr;
 }
 
+// What the layout says a control is: the title of the group around it on its
+// page, or else a button's own text ("Enabled").
+QString PlaceCaption(const QObject* Object)
+{
+    for (const QObject* above = Object->parent(); above != nullptr && !IsPage(above); above = above->parent()) {
+        if (const auto* group = qobject_cast<const QGroupBox*>(above))
+            return group->title().remove(QLatin1Char('&'));
+    }
+    const auto* button = qobject_cast<const QAbstractButton*>(Object);
+    return button != nullptr ? button->text().remove(QLatin1Char('&')) : QString();
+}
+
 // The problems a screen reader would meet in Form; empty when none.
 QStringList Problems(TMainForm& Form)
 {
     QStringList problems;
-    QList<Met> met;
-    QSet<QAccessibleInterface*> seen;
-    Walk(QAccessible::queryAccessibleInterface(&Form), QString(), met, seen);
+    const QList<Met> met = WalkWindow(Form);
 
     QSet<const QObject*> reached;
     // (page, kind, name) -> what carries it; kind 0: controls, 1: groups and pages.
@@ -199,6 +245,11 @@ QStringList Problems(TMainForm& Form)
         const auto* widget = qobject_cast<const QWidget*>(object);
         if (name.isEmpty() || widget == nullptr || widget->window() != &Form)
             continue;
+        // A control on a page says which channel's it is and what its group is.
+        if ((control || spinButton) && m.PageWidget != nullptr) {
+            for (const QString& wrong : NamePlaceProblems(name, PageLetter(m.PageWidget), PlaceCaption(object)))
+                problems << wrong + QStringLiteral(": ") + Describe(iface);
+        }
         if (control || spinButton)
             names[{m.Page, 0, name}] << Describe(iface);
         else if (qobject_cast<QGroupBox*>(object) != nullptr || IsPage(object))
@@ -222,6 +273,33 @@ QStringList Problems(TMainForm& Form)
                             QStringLiteral(" in ") + widget->parent()->objectName();
     }
     return problems;
+}
+
+// The interface a screen reader finds under Name in the window.
+QAccessibleInterface* Named(TMainForm& Form, const QString& Name)
+{
+    for (const Met& m : WalkWindow(Form)) {
+        if (m.Iface->text(QAccessible::Name) == Name)
+            return m.Iface;
+    }
+    return nullptr;
+}
+
+// Runs the action Action of Iface as the AT-SPI bridge does: by one of the
+// names the interface lists.
+bool DoAction(QAccessibleInterface* Iface, const QString& Action)
+{
+    QAccessibleActionInterface* actions = Iface != nullptr ? Iface->actionInterface() : nullptr;
+    if (actions == nullptr || !actions->actionNames().contains(Action))
+        return false;
+    actions->doAction(Action);
+    return true;
+}
+
+// The number a line ends in: ":PULS3:DEL 0.00000000025" -> 2.5e-10.
+double LineNumber(const QString& Line)
+{
+    return Line.section(QLatin1Char(' '), -1).toDouble();
 }
 
 // A window that has read the simulator, as the launch timer would have it.
@@ -256,6 +334,8 @@ private slots:
     {
         QAccessible::installUpdateHandler(nullptr);
         ValueEvents.clear();
+        DescriptionEvents.clear();
+        CheckEvents.clear();
     }
 
     void EveryControlIsNamedAndEverySpinEditHasItsValue_data()
@@ -275,8 +355,11 @@ private slots:
     }
 
     // A value an assistive tool writes: the control takes it (clamped as a
-    // typed value would be), the screen reader hears one change, the generator
-    // gets one line. A greyed control refuses it, as it refuses the keys.
+    // typed value would be, rounded to the nearest step as the arrows reach
+    // it), the screen reader hears one change, the generator gets one line.
+    // A greyed control refuses it, as it refuses the keys. Whatever is not
+    // taken as written is said: the control's description changes to a note
+    // that names what happened and the value now set.
     void WritingTheValueIsOneChange_data()
     {
         QTest::addColumn<QString>("model");
@@ -284,23 +367,51 @@ private slots:
         QTest::addColumn<double>("written");
         QTest::addColumn<double>("taken"); // NAN: refused, the value stays
         QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("note");  // how the note begins; "": taken as written, no note
+        QTest::addColumn<QString>("noted"); // the value the note names
         QTest::newRow("channel B delay") << "M424"
                                          << "ChDelayAdj2" << 0.000002 << 0.000002
-                                         << QStringList{":PULS2:DEL 0.00000200000"};
+                                         << QStringList{":PULS2:DEL 0.00000200000"} << ""
+                                         << "";
         QTest::newRow("channel C width") << "M424"
                                          << "ChWidthAdj3" << 0.0000015 << 0.0000015
-                                         << QStringList{":PULS3:WIDT 0.00000150000"};
+                                         << QStringList{":PULS3:WIDT 0.00000150000"} << ""
+                                         << "";
         QTest::newRow("period") << "M424"
-                                << "PeriodAdj" << 0.0012345 << 0.0012345 << QStringList{":PULS0:PER 0.001234500"};
+                                << "PeriodAdj" << 0.0012345 << 0.0012345 << QStringList{":PULS0:PER 0.001234500"} << ""
+                                << "";
         // The family's delay limit.
-        QTest::newRow("delay above its range")
+        QTest::newRow("delay above its range") << "M424"
+                                               << "ChDelayAdj1" << 5000.0 << 999.99999999975
+                                               << QStringList{":PULS1:DEL 999.99999999975"} << "Above the maximum"
+                                               << "999.99999999975 s";
+        // The family's steps: 250 ps for delays and widths, 10 ns for the period.
+        QTest::newRow("delay between two steps") << "M424"
+                                                 << "ChDelayAdj2" << 0.0000020003 << 0.00000200025
+                                                 << QStringList{":PULS2:DEL 0.00000200025"} << "Between two steps"
+                                                 << "0.00000200025 s";
+        QTest::newRow("width between two steps") << "M424"
+                                                 << "ChWidthAdj3" << 0.0000015001 << 0.0000015
+                                                 << QStringList{":PULS3:WIDT 0.00000150000"} << "Between two steps"
+                                                 << "0.0000015 s";
+        QTest::newRow("period between two steps")
             << "M424"
-            << "ChDelayAdj1" << 5000.0 << 999.99999999975 << QStringList{":PULS1:DEL 999.99999999975"};
+            << "PeriodAdj" << 0.0012345004 << 0.0012345 << QStringList{":PULS0:PER 0.001234500"} << "Between two steps"
+            << "0.0012345 s";
+        // A step taken in binary, as the bridge's own Decrease action takes
+        // it, lands beside the decimal step: no value between steps.
+        QTest::newRow("width one step down as a sum") << "M424"
+                                                      << "ChWidthAdj3" << 0.0000015 - 0.00000000025 << 0.00000149975
+                                                      << QStringList{":PULS3:WIDT 0.00000149975"} << ""
+                                                      << "";
         // The system burst count is greyed while the system runs continuously.
         QTest::newRow("greyed burst count") << "M424"
-                                            << "SysBurstAdj" << 250.0 << double(NAN) << QStringList{};
-        QTest::newRow("greyed trigger threshold") << "M414+"
-                                                  << "TrigThresholdAdj" << 1.0 << double(NAN) << QStringList{};
+                                            << "SysBurstAdj" << 250.0 << double(NAN) << QStringList{} << "Not changed"
+                                            << "";
+        QTest::newRow("greyed trigger threshold")
+            << "M414+"
+            << "TrigThresholdAdj" << 1.0 << double(NAN) << QStringList{} << "Not changed"
+            << "";
     }
 
     void WritingTheValueIsOneChange()
@@ -310,6 +421,8 @@ private slots:
         QFETCH(double, written);
         QFETCH(double, taken);
         QFETCH(QStringList, lines);
+        QFETCH(QString, note);
+        QFETCH(QString, noted);
         WindowRig rig(model);
         QVERIFY(ReadAndShow(rig));
         auto* spin = rig.Form.findChild<TPlusSpinEdit*>(control);
@@ -317,6 +430,7 @@ private slots:
         const double before = spin->Value();
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(spin);
         QVERIFY(iface != nullptr && iface->valueInterface() != nullptr);
+        const QString hint = iface->text(QAccessible::Description);
 
         QAccessible::installUpdateHandler(NoteValueEvent);
         rig.Mark();
@@ -336,6 +450,260 @@ private slots:
             QCOMPARE(heard, QList<double>{spin->Value()});
         }
         QCOMPARE(sent, lines);
+
+        const QString description = iface->text(QAccessible::Description);
+        if (note.isEmpty()) {
+            QVERIFY(!DescriptionEvents.contains(spin));
+            QCOMPARE(description, hint);
+        } else {
+            QCOMPARE(DescriptionEvents.count(spin), 1);
+            QVERIFY2(description.startsWith(note) && description.contains(noted) && description.endsWith(hint),
+                     qPrintable(description));
+        }
+    }
+
+    // A note stands until the value changes some other way: then the
+    // description is the control's hint again, and says so.
+    void TheNoteGoesAtTheNextChange()
+    {
+        WindowRig rig(QStringLiteral("M424"));
+        QVERIFY(ReadAndShow(rig));
+        TPlusSpinEdit* delay = rig.Form.ChDelayAdj[2];
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(delay);
+        const QString hint = iface->text(QAccessible::Description);
+        QVERIFY(!hint.isEmpty());
+        iface->valueInterface()->setCurrentValue(0.0000020003);
+        QVERIFY(iface->text(QAccessible::Description).startsWith(QLatin1String("Between two steps")));
+
+        QAccessible::installUpdateHandler(NoteValueEvent);
+        delay->setValue(0.000003);
+        QCOMPARE(iface->text(QAccessible::Description), hint);
+        QCOMPARE(DescriptionEvents, QList<QObject*>{delay});
+    }
+
+    // The spin buttons' Press, as a screen reader runs it: one step of the
+    // control's current step, one line, as a click on the button.
+    void PressingASpinButtonIsOneStep_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<double>("step"); // the value after the press, less the one before
+        QTest::addColumn<QString>("line");
+        QTest::newRow("increase C delay") << "Increase channel C delay"
+                                          << "ChDelayAdj3" << 0.00000000025 << ":PULS3:DEL 0.00000000025";
+        QTest::newRow("decrease C delay") << "Decrease channel C delay"
+                                          << "ChDelayAdj3" << -0.00000000025 << ":PULS3:DEL -0.00000000025";
+        QTest::newRow("increase period") << "Increase period"
+                                         << "PeriodAdj" << 0.00000001 << ":PULS0:PER 0.001000010";
+    }
+
+    void PressingASpinButtonIsOneStep()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, control);
+        QFETCH(double, step);
+        QFETCH(QString, line);
+        WindowRig rig(QStringLiteral("M424"));
+        QVERIFY(ReadAndShow(rig));
+        auto* spin = rig.Form.findChild<TPlusSpinEdit*>(control);
+        QVERIFY(spin != nullptr);
+        const double before = spin->Value();
+
+        rig.Mark();
+        QVERIFY(DoAction(Named(rig.Form, button), QAccessibleActionInterface::pressAction()));
+        QCOMPARE(rig.Send(1), QStringList{line});
+        QVERIFY2(std::fabs(spin->Value() - (before + step)) < 1e-15, qPrintable(QString::number(spin->Value())));
+        QVERIFY(!spin->Spinning());
+    }
+
+    // Every arrow of one channel's page and every item of its multiplexer,
+    // each worked once through the accessibility interface: a usable arrow
+    // moves its control by one step and the generator gets that value, a
+    // greyed one or one at its limit does nothing; an item's Toggle ticks
+    // or unticks it and sends the multiplexer's new mask.
+    void EveryArrowAndMultiplexerItemOfAChannelIsOneLine()
+    {
+        WindowRig rig(QStringLiteral("M424"));
+        QVERIFY(ReadAndShow(rig));
+        auto* page = rig.Form.findChild<QWidget*>(QStringLiteral("TabChC"));
+        QVERIFY(page != nullptr);
+        // The command each control of the page sends, by its name.
+        const std::map<QString, QString> commands = {
+            {QStringLiteral("ChDelayAdj3"), QStringLiteral(":PULS3:DEL ")},
+            {QStringLiteral("ChWidthAdj3"), QStringLiteral(":PULS3:WIDT ")},
+            {QStringLiteral("ChAmplitudeAdj3"), QStringLiteral(":PULS3:OUTP:AMPL ")},
+            {QStringLiteral("ChBurstAdj3"), QStringLiteral(":PULS3:BCO ")},
+            {QStringLiteral("ChWaitCountAdj3"), QStringLiteral(":PULS3:WCO ")},
+            {QStringLiteral("ChDutyOnAdj3"), QStringLiteral(":PULS3:PCO ")},
+            {QStringLiteral("ChDutyOffAdj3"), QStringLiteral(":PULS3:OCO ")}};
+        const QList<TPlusSpinEdit*> spins = page->findChildren<TPlusSpinEdit*>();
+        QCOMPARE(spins.size(), int(commands.size()));
+        int moved = 0;
+        for (TPlusSpinEdit* spin : spins) {
+            for (QAbstractButton* button : {spin->UpButton(), spin->DownButton()}) {
+                const QString name = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+                const double before = spin->Value();
+                const double sign = button == spin->UpButton() ? 1.0 : -1.0;
+                double expected = before + sign * spin->Increment();
+                expected = std::clamp(expected, spin->MinValue(), spin->MaxValue());
+                const bool usable = spin->Enabled() && spin->isEnabled() && expected != before;
+
+                QAccessibleInterface* arrow = Named(rig.Form, name);
+                QVERIFY2(arrow != nullptr && arrow->object() == button, qPrintable(name));
+                rig.Mark();
+                // A button greyed by its group offers no Press at all.
+                const bool pressed = DoAction(arrow, QAccessibleActionInterface::pressAction());
+                QVERIFY2(pressed || !usable, qPrintable(name));
+                const QStringList sent = rig.Send(usable ? 1 : 0);
+                if (!usable) {
+                    QVERIFY2(sent.isEmpty(), qPrintable(name + QStringLiteral(": ") + sent.join(QLatin1Char('|'))));
+                    QCOMPARE(spin->Value(), before);
+                    continue;
+                }
+                ++moved;
+                const double slack = 0.51 * std::pow(10.0, -spin->Decimals());
+                QVERIFY2(std::fabs(spin->Value() - expected) < 1e-15, qPrintable(name));
+                QVERIFY2(sent.size() == 1 && sent.first().startsWith(commands.at(spin->objectName())) &&
+                             std::fabs(LineNumber(sent.first()) - spin->Value()) <= slack,
+                         qPrintable(name + QStringLiteral(": ") + sent.join(QLatin1Char('|'))));
+            }
+        }
+        // Delay and width at least, both ways.
+        QVERIFY2(moved >= 4, qPrintable(QString::number(moved)));
+
+        TCheckListBox* mux = rig.Form.MuxSelect[3];
+        QAccessibleInterface* list = Named(rig.Form, QStringLiteral("Channel C multiplexer"));
+        QVERIFY(list != nullptr && list->object() == mux);
+        QCOMPARE(list->childCount(), mux->count());
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 0; k < mux->count(); ++k) {
+                QAccessibleInterface* item = list->child(k);
+                QVERIFY(item != nullptr && item->state().checkable);
+                const bool was = mux->Checked(k);
+                QCOMPARE(bool(item->state().checked), was);
+                qint32 mask = 0;
+                for (int i = 0; i < mux->count(); ++i)
+                    mask |= (i == k ? !was : mux->Checked(i)) ? (1 << i) : 0;
+                rig.Mark();
+                QVERIFY(DoAction(item, QAccessibleActionInterface::toggleAction()));
+                QCOMPARE(mux->Checked(k), !was);
+                QCOMPARE(bool(item->state().checked), !was);
+                QCOMPARE(rig.Send(1), QStringList{QStringLiteral(":PULS3:MUX ") + QString::number(mask)});
+            }
+        }
+    }
+
+    // Toggle on the multiplexer's item B ticks it, as a click on its check
+    // mark does: the screen reader hears the mark change and the generator
+    // gets the new mask; a second Toggle takes the mark off again.
+    void ToggleTicksAMultiplexerItem()
+    {
+        WindowRig rig(QStringLiteral("M424"));
+        QVERIFY(ReadAndShow(rig));
+        TCheckListBox* mux = rig.Form.MuxSelect[3];
+        QVERIFY(!mux->Checked(1) && mux->Checked(2));
+        QAccessibleInterface* list = Named(rig.Form, QStringLiteral("Channel C multiplexer"));
+        QVERIFY(list != nullptr);
+        QAccessibleInterface* item = list->child(1);
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->text(QAccessible::Name), QStringLiteral("B"));
+        QCOMPARE(list->indexOfChild(item), 1);
+        QCOMPARE(item->parent(), list);
+
+        QAccessible::installUpdateHandler(NoteValueEvent);
+        rig.Mark();
+        QVERIFY(DoAction(item, QAccessibleActionInterface::toggleAction()));
+        QVERIFY(mux->Checked(1));
+        QVERIFY(item->state().checked);
+        QCOMPARE(CheckEvents, (QList<QPair<QObject*, int>>{{mux, 1}}));
+        QCOMPARE(rig.Send(1), QStringList{QStringLiteral(":PULS3:MUX 6")});
+
+        rig.Mark();
+        QVERIFY(DoAction(item, QAccessibleActionInterface::toggleAction()));
+        QVERIFY(!mux->Checked(1));
+        QCOMPARE(rig.Send(1), QStringList{QStringLiteral(":PULS3:MUX 4")});
+    }
+
+    // The walk's check of a name against the control's place, by itself: a
+    // name of the wrong channel or the wrong group fails.
+    void TheNameMustSayTheControlsChannelAndGroup_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("right");
+        QTest::newRow("right") << "Channel C delay"
+                               << "C"
+                               << "Delay" << true;
+        QTest::newRow("right arrow") << "Increase channel C delay"
+                                     << "C"
+                                     << "Delay" << true;
+        QTest::newRow("unit dropped") << "Channel C amplitude"
+                                      << "C"
+                                      << "Amplitude (V)" << true;
+        QTest::newRow("no channel page") << "Trigger threshold"
+                                         << ""
+                                         << "Threshold (V)" << true;
+        QTest::newRow("channel A's name on page C") << "Channel A delay"
+                                                    << "C"
+                                                    << "Delay" << false;
+        QTest::newRow("channel A's arrow on page C") << "Increase channel A delay"
+                                                     << "C"
+                                                     << "Delay" << false;
+        QTest::newRow("no channel on page C") << "Delay"
+                                              << "C"
+                                              << "Delay" << false;
+        QTest::newRow("two channels") << "Channel C delay from channel A"
+                                      << "C"
+                                      << "Delay" << false;
+        QTest::newRow("a channel on the system page") << "Channel A delay"
+                                                      << ""
+                                                      << "Delay" << false;
+        QTest::newRow("another group") << "Channel C width"
+                                       << "C"
+                                       << "Delay" << false;
+        QTest::newRow("half the group") << "Channel C on counts"
+                                        << "C"
+                                        << "Duty Cycle On" << false;
+    }
+
+    void TheNameMustSayTheControlsChannelAndGroup()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, letter);
+        QFETCH(QString, caption);
+        QFETCH(bool, right);
+        const QStringList problems = NamePlaceProblems(name, letter, caption);
+        QVERIFY2(problems.isEmpty() == right, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The whole walk: every control of pages B to H named as channel A's
+    // (what a table keyed by the wrong channel would do) is found, page by
+    // page, although every name is still unique on its page.
+    void ChannelAsNamesOnOtherPagesFailTheWalk()
+    {
+        WindowRig rig(QStringLiteral("M438"));
+        QVERIFY(ReadAndShow(rig));
+        const QRegularExpression channel(QStringLiteral("\\b([Cc]hannel) [B-H]\\b"));
+        int renamed = 0;
+        for (QWidget* widget : rig.Form.findChildren<QWidget*>()) {
+            QString name = widget->accessibleName();
+            if (!name.contains(channel))
+                continue;
+            widget->setAccessibleName(name.replace(channel, QStringLiteral("\\1 A")));
+            ++renamed;
+        }
+        QVERIFY(renamed > 0);
+        const QStringList problems = Problems(rig.Form);
+        for (const char* control : {"ChDelayAdj3", "ChEnablebox8", "MuxSelect2", "ChSyncSourceSel5"}) {
+            const QString expected = QString::fromLatin1(control) + QLatin1Char('/');
+            bool found = false;
+            for (const QString& problem : problems)
+                found = found || (problem.contains(QLatin1String("speaks of channel A on the page of channel")) &&
+                                  problem.contains(QLatin1String(control)));
+            QVERIFY2(found,
+                     qPrintable(expected + QStringLiteral(" not found in:\n") + problems.join(QLatin1Char('\n'))));
+        }
     }
 
     // Range, step and state as the control has them.

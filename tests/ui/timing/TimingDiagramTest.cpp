@@ -11,7 +11,9 @@
 #include "ui/TimingDiagram.h"
 #include "ui/TimingDiagramView.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -416,6 +418,37 @@ private slots:
             view->ZoomBy(0.1);
         QVERIFY(view->ViewEnd() - view->ViewStart() <= 1e7 * 1.0001);
         QVERIFY(!diagram->Picture().isNull());
+    }
+
+    // Escape closes the diagram wherever its focus is, and so does its Close
+    // button: the window is no dialog, so nothing gives it either for free.
+    void EscapeAndItsCloseButtonCloseIt()
+    {
+        WindowRig rig(QStringLiteral("M424"));
+        QVERIFY(rig.Start());
+        rig.Form.show();
+        TTimingDiagram* diagram = OpenFromMenu(rig.Form);
+        QVERIFY(diagram != nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(diagram));
+        for (QWidget* focus :
+             {static_cast<QWidget*>(diagram->PeriodsSel), static_cast<QWidget*>(diagram->OutputsBox)}) {
+            focus->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), focus);
+            QTest::keyClick(focus, Qt::Key_Escape);
+            QTRY_VERIFY2(!diagram->isVisible(), qPrintable(focus->objectName()));
+            QCOMPARE(OpenFromMenu(rig.Form), diagram);
+            QVERIFY(QTest::qWaitForWindowActive(diagram));
+        }
+
+        QAbstractButton* close = nullptr;
+        for (QAbstractButton* button : diagram->findChildren<QAbstractButton*>()) {
+            if (button->text().remove(QLatin1Char('&')) == QLatin1String("Close"))
+                close = button;
+        }
+        QVERIFY(close != nullptr);
+        QVERIFY(close->isVisible());
+        close->click();
+        QVERIFY(!diagram->isVisible());
     }
 
     void HelpStatesEveryReading()
