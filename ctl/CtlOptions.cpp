@@ -50,7 +50,8 @@ QString Description()
         "  read [--json]      read every setting; the settings file's lines, or a JSON document\n"
         "  save FILE          read every setting and write the settings file FILE (all or nothing)\n"
         "  restore FILE       send the command lines of settings file FILE, then read everything back\n"
-        "  diff FILE [--json] read every setting and print each one that differs from settings file\n"
+        "  diff FILE [--json]\n"
+        "                     read every setting and print each one that differs from settings file\n"
         "                     FILE: \"HEADER generator=VALUE file=VALUE\" (a side without the setting\n"
         "                     left out), or with --json a JSON array; nothing when they agree\n"
         "  send LINE...       send each line, print each reply\n"
@@ -118,8 +119,8 @@ std::optional<CtlFailure> ParseCtlOptions(const QStringList& arguments, CtlOptio
                                     QStringLiteral("PATH"));
     const QCommandLineOption baud(QStringLiteral("baud"),
                                   QStringLiteral("Line speed N instead of trying the six discovery rates; "
-                                                 "a standard rate (50 to 1000000, such as 9600 or 115200), "
-                                                 "any other is a usage error."),
+                                                 "a rate the serial port can be set to, such as 9600 or "
+                                                 "115200 (any other is a usage error)."),
                                   QStringLiteral("N"));
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("Write the communication log file in the current folder, "

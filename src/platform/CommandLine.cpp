@@ -113,8 +113,9 @@ struct Parser {
         Qt.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         Qt.setApplicationDescription(
             QStringLiteral("Control panel for digital delay and pulse generators on a serial port.\n"
-                           "The switches may also be written with one dash or a slash, in any letter case "
-                           "(-log, /LOG)."));
+                           "The switches --log, --pick and --demo may also be written with one dash or a "
+                           "slash, in any letter case (-log, /LOG, -Demo).\n"
+                           "The others take one or two dashes, in lower case only (-listen, --listen)."));
         for (const PanelSwitch& s : kSwitches) {
             Switches.append(QCommandLineOption(QString::fromLatin1(s.Name), QString::fromLatin1(s.Description)));
             Qt.addOption(Switches.last());

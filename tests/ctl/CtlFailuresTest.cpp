@@ -433,7 +433,8 @@ TEST(CtlFailures, ALogThatCannotBeCreatedEndsWithCodeFourBeforeTheCommand)
     const CtlResult run =
         RunCtl({QStringLiteral("--log"), QStringLiteral("run")}, PortsOf(sim), QStringLiteral("/proc"));
     ExpectOneLine(run, 4, QStringLiteral("/proc/MxxxLogFile_"));
-    EXPECT_EQ(sim.TranscriptTexts(), QStringList({"*IDN?", "*IDN?"}));
+    // The log starts before the search, so not even an identity query went out.
+    EXPECT_EQ(sim.TranscriptTexts(), QStringList());
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST(CtlProgram, HelpNamesEveryCommandAndExitCodeAndVersionIsTheProjects)
                              "3  the generator stopped answering",
                              "4  file error",
                              "5  the generator's replies to the reading were not all values",
-                             "6  the generator refused a line it was sent (an error reply such as ?1, or no reply)",
+                             "6  the generator refused a line it was sent (an error reply such as ?1)",
                              "7  diff: the generator and the file differ in at least one setting"})
         EXPECT_TRUE(help.Out.contains(QLatin1String(text))) << text;
 
@@ -88,13 +88,22 @@ TEST(CtlProgram, LogIsThePanelsCommunicationLogFile)
     ASSERT_TRUE(bytes.endsWith("\r\n"));
     QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
     lines.removeLast();
-    ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 9) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("Mxxx Communication Log File ")));
-    // Each line in the log's layout, with its own time stamp.
+    // Each line in the log's layout, with its own time stamp: the log starts
+    // before the search, so discovery's two identity queries come first.
     const QRegularExpression stamp(QStringLiteral("\\((\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d)\\)"));
-    const QStringList expected = {QStringLiteral(":PULS1:DEL 0.0001"), QStringLiteral("ok"), QStringLiteral("x"),
+    const QString identity =
+        sim.ControlLines(QStringLiteral("dump")).filter(QRegularExpression(QStringLiteral("^idn "))).value(0).mid(4);
+    const QStringList expected = {QStringLiteral("*IDN?"),
+                                  identity,
+                                  QStringLiteral("*IDN?"),
+                                  identity,
+                                  QStringLiteral(":PULS1:DEL 0.0001"),
+                                  QStringLiteral("ok"),
+                                  QStringLiteral("x"),
                                   QStringLiteral("?1")};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
         const QString at = stamp.match(lines.at(i + 1)).captured(1);
         const QString want =
             i % 2 == 0 ? CommLog::SentLine(at, expected.at(i)) : CommLog::ReceivedLine(at, expected.at(i));
