@@ -4,14 +4,13 @@
 #include "link/LinkFlags.h"
 #include "link/TLKComPort.h"
 #include "link/TerminalEcho.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
 #include <QLocale>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -98,7 +97,7 @@ void Communication::WaitOutPause()
 {
     const qint64 leftNs = PauseLeftNs();
     if (leftNs > 0)
-        std::this_thread::sleep_for(std::chrono::nanoseconds(leftNs));
+        platform::SleepNs(leftNs);
 }
 
 QString Communication::QueryValue(const QByteArray& command)

@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -16,6 +17,12 @@ void SleepMs(int milliseconds)
 {
     if (milliseconds > 0)
         QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+void SleepNs(qint64 nanoseconds)
+{
+    if (nanoseconds > 0)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
 }
 
 } // namespace platform
