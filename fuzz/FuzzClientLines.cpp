@@ -3,11 +3,13 @@
 // at LF, CR LF and CR gives them, none longer than the limit and a line over
 // it told once; the panel's own commands parse to a known command or to a
 // problem, with waits in range; every error line is one line; what the window
-// would read back for a line names only the unit's channels.
+// would read back for a line names only the unit's channels, and nothing for
+// a line that only asks.
 
 #include "FuzzCheck.h"
 
 #include "network/FollowPlan.h"
+#include "network/LineRules.h"
 #include "network/LineSplitter.h"
 #include "network/PanelCommands.h"
 
@@ -92,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FUZZ_CHECK(!part.Steps.isEmpty(), "an empty part");
             }
             FUZZ_CHECK(!follow.FullReading || follow.Parts.isEmpty(), "a full reading with parts");
-            if (line.Text.contains('?'))
+            // A line that only asks changes nothing and is read back as nothing.
+            if (QueriesOnly(line.Text))
                 FUZZ_CHECK(follow.Empty(), "a query read back: " + Show(line.Text));
         }
     }
