@@ -5,6 +5,7 @@
 // a verdict (pass or FAIL); a figure that could not be measured fails. The
 // exit code is 0 only when every figure passes.
 
+#include "BenchVerdicts.h"
 #include "WindowRig.h"
 
 #include "network/CommandListener.h"
@@ -90,22 +91,6 @@ void RunDeafClient(quint16 port, const std::atomic<bool>& stop, bool& dropped)
     }
     dropped = socket.state() != QAbstractSocket::ConnectedState;
 }
-
-// Counts the verdicts and words each one.
-class Verdicts {
-public:
-    const char* Check(bool ok)
-    {
-        ++(ok ? fPassed : fFailed);
-        return ok ? "pass" : "FAIL";
-    }
-    int Passed() const { return fPassed; }
-    int Failed() const { return fFailed; }
-
-private:
-    int fPassed = 0;
-    int fFailed = 0;
-};
 
 double Percentile(std::vector<double> values, double p)
 {

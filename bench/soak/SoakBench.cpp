@@ -31,6 +31,7 @@
 //   ./SoakBench [--minutes N] [--clear-terminal] [--client]
 //   (default 60 minutes; QT_QPA_PLATFORM=offscreen by default)
 
+#include "BenchVerdicts.h"
 #include "ProcessUsage.h"
 #include "WindowRig.h"
 
@@ -121,22 +122,6 @@ QString TypedLine(int n)
 {
     return QStringLiteral(":PULS0:BCO ") + QString::number(1 + n % 999999);
 }
-
-// Counts the verdicts and words each one.
-class Verdicts {
-public:
-    const char* Check(bool ok)
-    {
-        ++(ok ? fPassed : fFailed);
-        return ok ? "pass" : "FAIL";
-    }
-    int Passed() const { return fPassed; }
-    int Failed() const { return fFailed; }
-
-private:
-    int fPassed = 0;
-    int fFailed = 0;
-};
 
 // What the client asks, in turn: settings and the identity, none of which
 // the window reads back.

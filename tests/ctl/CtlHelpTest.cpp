@@ -53,20 +53,25 @@ QSet<QString> FirstWords(const QStringList& forms)
     return words;
 }
 
+// The lines of one block of the help, from the line after its heading to
+// the first empty line.
+QStringList HelpBlock(const QString& help, const QString& heading)
+{
+    const QStringList lines = help.split(QLatin1Char('\n'));
+    const qsizetype start = lines.indexOf(heading);
+    if (start < 0)
+        return {};
+    QStringList block;
+    for (qsizetype i = start + 1; i < lines.size() && !lines.at(i).isEmpty(); ++i)
+        block.append(lines.at(i));
+    return block;
+}
+
 // The commands of the help's "Commands:" block: each entry begins two spaces in.
 QSet<QString> HelpCommands(const QString& help)
 {
     QStringList forms;
-    bool inBlock = false;
-    for (const QString& line : help.split(QLatin1Char('\n'))) {
-        if (line == QLatin1String("Commands:")) {
-            inBlock = true;
-            continue;
-        }
-        if (!inBlock)
-            continue;
-        if (line.isEmpty())
-            break;
+    for (const QString& line : HelpBlock(help, QStringLiteral("Commands:"))) {
         if (line.startsWith(QStringLiteral("  ")) && line.at(2) != QLatin1Char(' '))
             forms += line.mid(2).section(QStringLiteral("  "), 0, 0).split(QStringLiteral(", "));
     }
@@ -93,17 +98,8 @@ QMap<int, QString> HelpExitCodes(const QString& help)
 {
     QMap<int, QString> codes;
     static const QRegularExpression entry(QStringLiteral("^  (\\d+)  (.*)$"));
-    bool inBlock = false;
     int last = -1;
-    for (const QString& line : help.split(QLatin1Char('\n'))) {
-        if (line == QLatin1String("Exit codes:")) {
-            inBlock = true;
-            continue;
-        }
-        if (!inBlock)
-            continue;
-        if (line.isEmpty())
-            break;
+    for (const QString& line : HelpBlock(help, QStringLiteral("Exit codes:"))) {
         const QRegularExpressionMatch match = entry.match(line);
         if (match.hasMatch()) {
             last = match.captured(1).toInt();

@@ -106,22 +106,32 @@ TEST(TokenTables, EntriesAsTheWindowShowsThem)
     EXPECT_EQ(PolarityTokens().Entries(), L({"Inverted", "Normal"}));
 }
 
+namespace {
+
+// One of each table, with the families' variants that differ.
+std::vector<TokenTable> EveryTable()
+{
+    return {PulseModeTokens(),
+            TriggerModeTokens(ModelFamily::M41),
+            TriggerEdgeTokens(),
+            GateModeTokens(),
+            GateLogicTokens(),
+            InputClockTokens(ModelFamily::M42),
+            InputClockTokens(ModelFamily::M43),
+            InputClockOptionTokens(),
+            OutputClockTokens(ModelFamily::M42, 0),
+            OutputClockTokens(ModelFamily::M43, 1),
+            ChannelModeTokens(),
+            PolarityTokens(),
+            ChannelGateModeTokens(),
+            OutputModeTokens()};
+}
+
+} // namespace
+
 TEST(TokenTables, EveryTokenSentDecodesToItsOwnIndex)
 {
-    const std::vector<TokenTable> tables = {PulseModeTokens(),
-                                            TriggerModeTokens(ModelFamily::M41),
-                                            TriggerEdgeTokens(),
-                                            GateModeTokens(),
-                                            GateLogicTokens(),
-                                            InputClockTokens(ModelFamily::M42),
-                                            InputClockTokens(ModelFamily::M43),
-                                            InputClockOptionTokens(),
-                                            OutputClockTokens(ModelFamily::M42, 0),
-                                            OutputClockTokens(ModelFamily::M43, 1),
-                                            ChannelModeTokens(),
-                                            PolarityTokens(),
-                                            ChannelGateModeTokens(),
-                                            OutputModeTokens()};
+    const std::vector<TokenTable> tables = EveryTable();
     for (const TokenTable& t : tables) {
         for (int i = 0; i < t.Count(); ++i)
             EXPECT_EQ(t.Decode(t.TokenAt(i), -5), i) << t.TokenAt(i).toStdString();
@@ -170,20 +180,7 @@ TEST(GeneratorWord, UpperCaseCharacterDataIsAWordAndNothingElseIs)
 // token of a newer table would be kept if this panel did not know it.
 TEST(GeneratorWord, TheTablesLetterTokensAreWords)
 {
-    const std::vector<TokenTable> tables = {PulseModeTokens(),
-                                            TriggerModeTokens(ModelFamily::M41),
-                                            TriggerEdgeTokens(),
-                                            GateModeTokens(),
-                                            GateLogicTokens(),
-                                            InputClockTokens(ModelFamily::M42),
-                                            InputClockTokens(ModelFamily::M43),
-                                            InputClockOptionTokens(),
-                                            OutputClockTokens(ModelFamily::M42, 0),
-                                            OutputClockTokens(ModelFamily::M43, 1),
-                                            ChannelModeTokens(),
-                                            PolarityTokens(),
-                                            ChannelGateModeTokens(),
-                                            OutputModeTokens()};
+    const std::vector<TokenTable> tables = EveryTable();
     for (const TokenTable& t : tables) {
         for (int i = 0; i < t.Count(); ++i) {
             const QString token = t.TokenAt(i);
