@@ -5,7 +5,7 @@ FUZZ_DIR ?= build-fuzzers
 FUZZ_SECONDS ?= 300
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test setup build build-asan unit-asan clean package install fuzz build-fuzzers
+.PHONY: run test setup build build-asan unit-asan clean package install fuzz build-fuzzers tango-sim
 
 run: build
 	scripts/run $(BUILD_DIR)
@@ -19,6 +19,12 @@ test: build build-asan
 
 setup:
 	scripts/setup
+
+# pulsetango without a Tango database against a simulated generator, on
+# 127.0.0.1:$(TANGO_PORT) (see tango/README.md).
+TANGO_PORT ?= 10000
+tango-sim: build
+	TANGO_PORT=$(TANGO_PORT) tango/run-with-sim $(BUILD_DIR)
 
 build: setup
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release

@@ -40,7 +40,8 @@ Outcome Identify(CtlConsole& console, CtlSession& session)
 {
     UnitInfo& info = session.Info;
     info.DeriveFamilyAndChannels();
-    const QString path = session.Ports.DevicePath(session.Port.Port());
+    // Through a panel: the port, device and rate the panel holds the generator at.
+    const CtlPortInfo port = session.PortInfo();
     console.Out(QStringLiteral("brand: ") + BrandName(info.BrandCode) + QStringLiteral(" (") + info.BrandCode +
                 QLatin1Char(')'));
     console.Out(QStringLiteral("model: ") + info.Model);
@@ -50,8 +51,8 @@ Outcome Identify(CtlConsole& console, CtlSession& session)
     console.Out(QStringLiteral("family: ") + FamilyName(info.Family));
     console.Out(QStringLiteral("channels: ") + QString::number(info.ChannelCount));
     console.Out(QStringLiteral("port: ") + session.PortLabel());
-    console.Out(QStringLiteral("device: ") + path);
-    console.Out(QStringLiteral("baud: ") + QString::number(session.Port.Baud()));
+    console.Out(QStringLiteral("device: ") + port.Device);
+    console.Out(QStringLiteral("baud: ") + QString::number(port.Baud));
     return std::nullopt;
 }
 
@@ -95,6 +96,8 @@ Outcome SendLines(CtlConsole& console, CtlSession& session, const QStringList& l
             return failure;
         console.Confirm(reply);
         SettingsFileCommands::NoteRefusal(session.Comm, int(i) + 1, line, reply, refused);
+        if (session.ThroughPanel() && CtlSession::IsPanelRefusal(reply))
+            refused.append({int(i) + 1, line, reply});
     }
     return RefusalFailure(session, refused, int(lines.size()));
 }
@@ -110,6 +113,7 @@ Outcome Query(CtlConsole& console, CtlSession& session, const QStringList& heade
         const QString sent = header + QLatin1Char('?');
         session.SetActivity(QStringLiteral("at \"") + sent + QLatin1Char('"'));
         const QString reply = session.Comm.QueryValue(header.toLatin1());
+        session.CheckPanelReply();
         if (auto failure = session.LinkFailure())
             return failure;
         console.Out(reply);
@@ -171,6 +175,12 @@ CtlFailure WithLinesSent(CtlFailure failure, const RestoreOutcome& outcome, cons
 // oversized files refused) and its reading back.
 Outcome Restore(const QString& path, CtlConsole& console, CtlSession& session)
 {
+    // A read-only panel would refuse every line of the file, one by one.
+    if (session.PanelReadOnly())
+        return CtlFailure{CtlExit::Refused, session.PortText() +
+                                                QStringLiteral(" takes only queries (--read-only-clients): nothing "
+                                                               "of \"") +
+                                                QDir::toNativeSeparators(path) + QStringLiteral("\" was sent")};
     SettingsFileCommands commands(session.Comm, session.Port, session.Dialogs, session);
     const RestoreOutcome outcome = commands.Replay(path, [&console, &path] {
         console.Note(QStringLiteral("the file \"") + path + QStringLiteral("\" holds no line; nothing was sent"));
@@ -187,9 +197,24 @@ Outcome Restore(const QString& path, CtlConsole& console, CtlSession& session)
     return RefusalFailure(session, outcome.Refused, outcome.Sent, file);
 }
 
+// The commands whose lines make one whole: a reading that is one state of
+// the generator, a file replayed with nothing of others between its lines.
+bool HoldsThePanelsLock(const QString& command)
+{
+    for (const char* name : {"read", "save", "diff", "restore"}) {
+        if (command == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
 Outcome RunCommand(const CtlOptions& options, CtlConsole& console, CtlSession& session)
 {
     const QString& command = options.Command;
+    if (HoldsThePanelsLock(command)) {
+        if (auto failure = session.LockPanel())
+            return failure;
+    }
     if (command == QLatin1String("identify"))
         return Identify(console, session);
     if (command == QLatin1String("read"))

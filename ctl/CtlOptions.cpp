@@ -1,5 +1,6 @@
 #include "CtlOptions.h"
 
+#include "platform/Endpoint.h"
 #include "platform/SerialDevice.h"
 #include "storage/MemoryBins.h"
 
@@ -64,6 +65,14 @@ QString Description()
         "9600 and 4800 baud, as the panel does; PULSEPANEL_PORTS (\"COM7=/dev/ttyUSB0;COM3=...\")\n"
         "replaces the system's list of ports.\n"
         "\n"
+        "While a panel holds the generator's port, reach the generator through the panel's socket\n"
+        "(pulsepanel --listen 5025): pulsectl --panel 5025 read. Every command works there, with\n"
+        "the same output, files and exit codes; the panel paces the line. A line the panel does\n"
+        "not pass on (its !ERR lines: busy, locked, a question at its window) ends the command\n"
+        "with code 3, or 2 when it was the identity query; a line a read-only panel refuses is\n"
+        "refused (6), and a restore there sends nothing (6). read, save, diff and restore hold\n"
+        "the panel's lock while they run, so no other client's line comes between theirs.\n"
+        "\n"
         "Exit codes:\n"
         "  0  done\n"
         "  1  usage error (also a --baud rate no serial port here can be set to)\n"
@@ -84,6 +93,19 @@ CtlFailure Usage(const QString& text)
 }
 
 } // namespace
+
+QString PanelEndpointOfText(const QString& text)
+{
+    // A port alone is a panel on this machine, where it listens by default.
+    bool digitsOnly = !text.isEmpty();
+    for (const QChar c : text)
+        digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const QString endpoint = digitsOnly ? QStringLiteral("127.0.0.1:") + text : text;
+    const platform::EndpointParse parse = platform::ParseEndpoint(QStringLiteral("tcp://") + endpoint);
+    if (!parse.Ok() || parse.Endpoint.Port == 0)
+        return QString();
+    return parse.Endpoint.Text().mid(int(qstrlen("tcp://")));
+}
 
 int PortNumberOfText(const QString& text)
 {
@@ -115,8 +137,14 @@ std::optional<CtlFailure> ParseCtlOptions(const QStringList& arguments, CtlOptio
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Use serial port COMn only."),
                                   QStringLiteral("COMn"));
-    const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("Use the serial device PATH only."),
+    const QCommandLineOption device(QStringLiteral("device"),
+                                    QStringLiteral("Use the serial device PATH only (or a serial device server "
+                                                   "at tcp://HOST:PORT)."),
                                     QStringLiteral("PATH"));
+    const QCommandLineOption panel(QStringLiteral("panel"),
+                                   QStringLiteral("Reach the generator through a running panel's socket "
+                                                  "(pulsepanel --listen) at PORT on this machine or at HOST:PORT."),
+                                   QStringLiteral("[HOST:]PORT"));
     const QCommandLineOption baud(QStringLiteral("baud"),
                                   QStringLiteral("Line speed N instead of trying the six discovery rates; "
                                                  "a rate the serial port can be set to, such as 9600 or "
@@ -128,7 +156,7 @@ std::optional<CtlFailure> ParseCtlOptions(const QStringList& arguments, CtlOptio
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("No notes, no progress, no confirming replies; failures only."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("read, diff: print a JSON document."));
-    parser.addOptions({port, device, baud, log, quiet, json});
+    parser.addOptions({port, device, panel, baud, log, quiet, json});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("One of the commands above."));
     parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The command's arguments."),
                                  QStringLiteral("[arguments...]"));
@@ -154,6 +182,16 @@ std::optional<CtlFailure> ParseCtlOptions(const QStringList& arguments, CtlOptio
 
     if (parser.isSet(port) && parser.isSet(device))
         return Usage(QStringLiteral("--port and --device name the same thing; give one of them"));
+    if (parser.isSet(panel) && (parser.isSet(port) || parser.isSet(device) || parser.isSet(baud)))
+        return Usage(QStringLiteral("--panel reaches the generator through the panel, which holds its port and "
+                                    "line speed; give no --port, --device or --baud with it"));
+    if (parser.isSet(panel)) {
+        options.Panel = PanelEndpointOfText(parser.value(panel));
+        if (options.Panel.isEmpty())
+            return Usage(QStringLiteral("--panel expects the port a panel listens on, as 5025, HOST:5025 or "
+                                        "[::1]:5025: \"") +
+                         parser.value(panel) + QLatin1Char('"'));
+    }
     if (parser.isSet(port)) {
         options.PortNumber = PortNumberOfText(parser.value(port));
         if (options.PortNumber == 0)
@@ -190,7 +228,7 @@ std::optional<CtlFailure> ParseCtlOptions(const QStringList& arguments, CtlOptio
     if (options.Json && options.Command != QLatin1String("read") && options.Command != QLatin1String("diff"))
         return Usage(QStringLiteral("--json belongs to the read and diff commands"));
     if (options.Command == QLatin1String("ports") && (options.ExplicitPort() || options.Baud > 0 || options.Log))
-        return Usage(QStringLiteral("ports takes no --port, --device, --baud or --log"));
+        return Usage(QStringLiteral("ports takes no --port, --device, --panel, --baud or --log"));
 
     if (options.Command == QLatin1String("recall") &&
         BinOfText(options.Arguments.first(), MemoryBins::kDefaultBin, MemoryBins::kLastBin) < 0)

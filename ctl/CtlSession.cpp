@@ -4,6 +4,7 @@
 #include "CtlOptions.h"
 
 #include "CtlDeviceNumber.h"
+#include "CtlPanelHint.h"
 
 #include "operation/Startup.h"
 
@@ -12,6 +13,13 @@
 #include <QFileInfo>
 
 namespace {
+
+// A panel answers a line it passes on within its own waits: a reading or
+// replay there (30 s), another client's lock (5 s), the exchange (3 s).
+constexpr int kPanelResponseMs = 40000;
+// It answers &STATUS? itself, at once.
+constexpr int kPanelStatusMs = 1000;
+constexpr QLatin1String kPanelErrorLead("!ERR ");
 
 // "A", "A and B", "A, B and C" (or "or").
 QString Enumeration(const QStringList& items, const QString& last = QStringLiteral(" and "))
@@ -49,6 +57,17 @@ QString RefusalReason(platform::SerialOpenFailure kind)
                               "sudo adduser $USER dialout, then log out and log in again)");
     case platform::SerialOpenFailure::Missing:
         return QStringLiteral("no such device");
+    case platform::SerialOpenFailure::Refused:
+        return QStringLiteral("connection refused (nothing listens at that address)");
+    case platform::SerialOpenFailure::Unreachable:
+        return QStringLiteral("the address cannot be reached from this computer");
+    case platform::SerialOpenFailure::NoSuchHost:
+        return QStringLiteral("the host name is not known");
+    case platform::SerialOpenFailure::TimedOut:
+        return QStringLiteral("no answer to the connection within ") +
+               QString::number(platform::SerialDevice::kConnectTimeoutMs / 1000) + QStringLiteral(" s");
+    case platform::SerialOpenFailure::BadEndpoint:
+        return QStringLiteral("not a network address (write tcp://HOST:PORT, an IPv6 address in brackets)");
     default:
         return QStringLiteral("it cannot be opened as a serial port");
     }
@@ -58,6 +77,12 @@ std::optional<CtlFailure> ResolvePorts(const CtlOptions& options, CtlPorts& port
 {
     if (!options.ExplicitPort())
         return std::nullopt;
+    if (options.ThroughPanel()) {
+        ports.Number = 1;
+        ports.ByPath = true;
+        ports.Directory = platform::PortDirectory(QStringLiteral("COM1=tcp://") + options.Panel);
+        return std::nullopt;
+    }
     const platform::PortDirectory system;
     QString path;
     int number = options.PortNumber;
@@ -90,7 +115,7 @@ CtlSession::CtlSession(const CtlOptions& options, const CtlPorts& ports, platfor
                        CtlConsole& console)
     : Ports(ports.Directory), Dialogs(dialogs), Port(Ports, Dialogs), LogFile(Flags, Log, Dialogs),
       Comm(Port, Flags, Log, Dialogs), fOptions(options), fConsole(console), fNamedPort(ports.Number),
-      fByPath(ports.ByPath)
+      fByPath(ports.ByPath), fPanel(options.ThroughPanel())
 {
     // The panel's design values of its port.
     Port.SetAllowEvents(false);
@@ -101,7 +126,13 @@ CtlSession::CtlSession(const CtlOptions& options, const CtlPorts& ports, platfor
     Port.SetPort(1);
     Port.SetShowErrors(true);
     Port.SetEndOfResponse(QByteArray());
-    Port.SetOnTimeout([this](TLKComPort*) { Comm.HandleCommTimeout(); });
+    // No one is asked about a silence here: once the generator is found, a
+    // missed reply ends the command, whatever the exchange makes of it.
+    Port.SetOnTimeout([this](TLKComPort*) {
+        Comm.HandleCommTimeout();
+        if (fLinkUp)
+            LinkLost();
+    });
     Comm.SetHost(this);
     Comm.SetTerminal(this);
 }
@@ -116,12 +147,16 @@ CtlSession::~CtlSession()
 
 QString CtlSession::PortText(int number) const
 {
+    if (fPanel)
+        return QStringLiteral("the panel at ") + fOptions.Panel;
     const QString path = Ports.DevicePath(number);
     return fByPath ? QDir::toNativeSeparators(path) : PortName(number, path);
 }
 
 QString CtlSession::PortLabel() const
 {
+    if (fPanel)
+        return fFarPort.Name;
     return fByPath ? QDir::toNativeSeparators(Ports.DevicePath(Port.Port()))
                    : QStringLiteral("COM") + QString::number(Port.Port());
 }
@@ -146,21 +181,31 @@ CtlFailure CtlSession::NotFound(const DiscoveryOutcome& outcome, const QList<qin
     }
     // The ports that could not be opened, grouped by why, as the device told it.
     using platform::SerialOpenFailure;
-    for (const SerialOpenFailure kind : {SerialOpenFailure::InUse, SerialOpenFailure::PermissionDenied,
-                                         SerialOpenFailure::Missing, SerialOpenFailure::Other}) {
+    const QList<SerialOpenFailure> kinds = {
+        SerialOpenFailure::InUse,    SerialOpenFailure::PermissionDenied, SerialOpenFailure::Missing,
+        SerialOpenFailure::Refused,  SerialOpenFailure::Unreachable,      SerialOpenFailure::NoSuchHost,
+        SerialOpenFailure::TimedOut, SerialOpenFailure::BadEndpoint,      SerialOpenFailure::Other};
+    for (const SerialOpenFailure kind : kinds) {
         QStringList names;
         for (const PortRefusal& refusal : outcome.Refused) {
-            const SerialOpenFailure shown = refusal.Kind == SerialOpenFailure::InUse ||
-                                                    refusal.Kind == SerialOpenFailure::PermissionDenied ||
-                                                    refusal.Kind == SerialOpenFailure::Missing
-                                                ? refusal.Kind
-                                                : SerialOpenFailure::Other;
+            const SerialOpenFailure shown = kinds.contains(refusal.Kind) ? refusal.Kind : SerialOpenFailure::Other;
             if (shown == kind)
                 names.append(PortText(refusal.Number));
         }
         if (!names.isEmpty())
             parts.append(QStringLiteral("cannot open ") + Enumeration(names) + QStringLiteral(": ") +
                          RefusalReason(kind));
+    }
+    // A port held by a panel that listens is reached through the panel.
+    QStringList inUse;
+    for (const PortRefusal& refusal : outcome.Refused) {
+        if (refusal.Kind == platform::SerialOpenFailure::InUse)
+            inUse.append(Ports.DevicePath(refusal.Number));
+    }
+    if (!inUse.isEmpty()) {
+        const QString hint = PanelHint(inUse, ListeningPanels(ListenRecordFolder()));
+        if (!hint.isEmpty())
+            parts.append(hint);
     }
     if (parts.isEmpty())
         return {CtlExit::NoGenerator, QStringLiteral("no generator found")};
@@ -169,6 +214,112 @@ CtlFailure CtlSession::NotFound(const DiscoveryOutcome& outcome, const QList<qin
     if (outcome.Searched.isEmpty() && fNamedPort == 0)
         parts.first().prepend(QStringLiteral("no generator found: "));
     return {CtlExit::NoGenerator, parts.join(QStringLiteral("; "))};
+}
+
+std::optional<CtlFailure> CtlSession::ConnectPanel()
+{
+    const QString panel = PortText();
+    Port.SetPort(fNamedPort);
+    Port.SetShowErrors(false);
+    if (!Port.Open())
+        return CtlFailure{CtlExit::NoGenerator, QStringLiteral("cannot reach ") + panel + QStringLiteral(": ") +
+                                                    RefusalReason(Port.OpenFailure())};
+    // The panel paces the generator's line; a second pause here would only
+    // slow every line down. Its replies end with LF.
+    Comm.SetPauseMs(0);
+    Port.SetEndOfResponse(QByteArrayLiteral("\n"));
+    Port.SetResponseTime(kPanelStatusMs);
+    const QString status = Comm.QueryValue(QByteArrayLiteral("&STATUS"));
+    const bool answered = Comm.LastReply() == ReplyStatus::Answered;
+    if (answered && IsPanelError(status))
+        return CtlFailure{CtlExit::NoGenerator,
+                          panel + QStringLiteral(" turned pulsectl away: ") + status.mid(kPanelErrorLead.size())};
+    if (!answered || !status.startsWith(QLatin1String("&STATUS "))) {
+        const QString said =
+            Comm.LastReplyText().isEmpty()
+                ? QStringLiteral("it did not answer &STATUS? within ") + QString::number(kPanelStatusMs / 1000) +
+                      QStringLiteral(" s")
+                : QStringLiteral("it answered \"") + Comm.LastReplyText() + QStringLiteral("\" to &STATUS?");
+        return CtlFailure{CtlExit::NoGenerator, fOptions.Panel + QStringLiteral(" is no panel's socket: ") + said +
+                                                    QStringLiteral(" (a generator behind a serial device server is "
+                                                                   "reached with --device tcp://") +
+                                                    fOptions.Panel + QLatin1Char(')')};
+    }
+    // "&STATUS listening=... read-only=no port=COM3 baud=115200 device=/dev/ttyUSB0";
+    // the device takes the rest of the line.
+    const qsizetype device = status.indexOf(QLatin1String(" device="));
+    const QStringList fields = status.left(device < 0 ? status.size() : device).split(QLatin1Char(' '));
+    fFarPort = {QStringLiteral("tcp://") + fOptions.Panel, QString(), 0};
+    for (const QString& field : fields) {
+        if (field == QLatin1String("read-only=yes"))
+            fPanelReadOnly = true;
+        else if (field.startsWith(QLatin1String("port=")))
+            fFarPort.Name = field.mid(5);
+        else if (field.startsWith(QLatin1String("baud=")))
+            fFarPort.Baud = field.mid(5).toInt();
+    }
+    if (device >= 0)
+        fFarPort.Device = status.mid(device + 8);
+
+    // Its line speed is the panel's: the identity is asked once.
+    Port.SetResponseTime(kPanelResponseMs);
+    ParseIDN(Comm, Info);
+    const QString identity = Comm.LastReplyText();
+    if (Comm.LastReply() == ReplyStatus::Answered && IsPanelError(identity))
+        return CtlFailure{CtlExit::NoGenerator, panel + QStringLiteral(" did not pass on the identity query: ") +
+                                                    identity.mid(kPanelErrorLead.size())};
+    if (Comm.LastReply() != ReplyStatus::Answered)
+        return CtlFailure{CtlExit::NoGenerator,
+                          QStringLiteral("no generator answered through ") + panel +
+                              (Port.DeviceGone() ? QStringLiteral(" (it closed the connection)") : QString())};
+    if (!IsDiscoverableModel(Info.Model))
+        return CtlFailure{CtlExit::NoGenerator, QStringLiteral("no generator answered through ") + panel +
+                                                    QStringLiteral(": the identity reply was \"") + identity +
+                                                    QLatin1Char('"')};
+    Port.SetShowErrors(true);
+    Port.SetAllowEvents(true);
+    fLinkUp = true;
+    return std::nullopt;
+}
+
+std::optional<CtlFailure> CtlSession::LockPanel()
+{
+    if (!fPanel || fPanelReadOnly)
+        return std::nullopt;
+    const QString reply = Comm.QueryValue(QByteArrayLiteral("&LOCK"));
+    if (auto failure = LinkFailure())
+        return failure;
+    if (reply.startsWith(QLatin1String("&LOCK OK")))
+        return std::nullopt;
+    return CtlFailure{
+        CtlExit::NoGenerator,
+        PortText() + QStringLiteral(" did not give pulsectl its lock, nothing was sent: ") +
+            (IsPanelError(reply) ? reply.mid(kPanelErrorLead.size()) : QLatin1Char('"') + reply + QLatin1Char('"'))};
+}
+
+bool CtlSession::IsPanelError(const QString& reply)
+{
+    return reply.startsWith(kPanelErrorLead);
+}
+
+bool CtlSession::IsPanelRefusal(const QString& reply)
+{
+    return reply.startsWith(kPanelErrorLead + QLatin1String("read only"));
+}
+
+void CtlSession::CheckPanelReply()
+{
+    if (fPanel && Comm.LastReply() != ReplyStatus::NoReply && IsPanelError(Comm.LastReplyText()) &&
+        !IsPanelRefusal(Comm.LastReplyText()))
+        PanelFailed(Comm.LastReplyText());
+}
+
+void CtlSession::PanelFailed(const QString& reply)
+{
+    if (fLost)
+        return;
+    fPanelError = reply;
+    LinkLost();
 }
 
 std::optional<CtlFailure> CtlSession::Connect()
@@ -185,6 +336,8 @@ std::optional<CtlFailure> CtlSession::Connect()
                               QStringLiteral("cannot write the communication log ") +
                                   QDir::toNativeSeparators(QDir::current().filePath(LogFile.FileName()))};
     }
+    if (fPanel)
+        return ConnectPanel();
     const QList<qint32> rates = fOptions.Baud > 0 ? QList<qint32>{fOptions.Baud} : DiscoveryBaudRates();
     const DiscoveryOutcome search = SearchUnit(Port, Comm, Info, nullptr, rates);
     if (!search.Found())
@@ -192,6 +345,7 @@ std::optional<CtlFailure> CtlSession::Connect()
     Port.SetResponseTime(3000);
     // From here on a time-out reaches the exchange's lost-link handling.
     Port.SetAllowEvents(true);
+    fLinkUp = true;
     return std::nullopt;
 }
 
@@ -209,10 +363,27 @@ std::optional<CtlFailure> CtlSession::LinkFailure() const
 {
     if (!fLost)
         return std::nullopt;
-    QString line = fVanished ? QStringLiteral("the device of ") + PortText() + QStringLiteral(" vanished")
-                             : QStringLiteral("the generator on ") + PortText() +
-                                   QStringLiteral(" stopped answering (no reply within ") +
-                                   QString::number(Port.ResponseTime() / 1000.0) + QStringLiteral(" s)");
+    QString line;
+    if (fPanel) {
+        const QString what = fPanelError.mid(kPanelErrorLead.size());
+        if (what.startsWith(QLatin1String("no reply")))
+            line = QStringLiteral("the generator on ") + PortText() +
+                   QStringLiteral(" stopped answering (the panel had no reply to the line within its response time)");
+        else if (!fPanelError.isEmpty())
+            line = PortText() + QStringLiteral(" did not pass the line on (") + what + QLatin1Char(')');
+        else if (fVanished)
+            line = PortText() + QStringLiteral(" closed the connection");
+        else
+            line = PortText() + QStringLiteral(" stopped answering (no reply within ") +
+                   QString::number(Port.ResponseTime() / 1000.0) + QStringLiteral(" s)");
+        if (!fActivity.isEmpty())
+            line += QLatin1Char(' ') + fActivity;
+        return CtlFailure{CtlExit::StoppedAnswering, line};
+    }
+    line = fVanished ? QStringLiteral("the device of ") + PortText() + QStringLiteral(" vanished")
+                     : QStringLiteral("the generator on ") + PortText() +
+                           QStringLiteral(" stopped answering (no reply within ") +
+                           QString::number(Port.ResponseTime() / 1000.0) + QStringLiteral(" s)");
     if (!fActivity.isEmpty())
         line += QLatin1Char(' ') + fActivity;
     return CtlFailure{CtlExit::StoppedAnswering, line};
@@ -229,6 +400,8 @@ std::optional<CtlFailure> CtlSession::LogFailure() const
 
 CtlPortInfo CtlSession::PortInfo() const
 {
+    if (fPanel)
+        return fFarPort;
     return {PortLabel(), Ports.DevicePath(Port.Port()), Port.Baud()};
 }
 
@@ -297,6 +470,8 @@ void CtlSession::Initialize()
 void CtlSession::StepRead(const ReadStep& step, int channel, const QString&)
 {
     if (!step.Query.isEmpty())
+        CheckPanelReply();
+    if (!step.Query.isEmpty())
         fReadSteps.append({step, channel});
 }
 
@@ -313,8 +488,12 @@ void CtlSession::ReplayProgress(int line, int lines)
 
 void CtlSession::AppendLine(const QString& line, TerminalColour colour)
 {
-    if (colour != TerminalColour::Command)
+    if (colour != TerminalColour::Command) {
+        // A read-only panel's refusal is told with the others at the end;
+        // any other error line of the panel's ends the command here.
+        CheckPanelReply();
         return;
+    }
     // The echo is "(hh:nn:ss.zzz) " and the line.
     const qsizetype start = line.indexOf(QStringLiteral(") "));
     SetActivity(QStringLiteral("at \"") + line.mid(start >= 0 ? start + 2 : 0) + QLatin1Char('"'));

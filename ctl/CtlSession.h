@@ -68,8 +68,28 @@ public:
     // for a named device without a COM number.
     QString PortText() const { return PortText(Port.Port()); }
     QString PortText(int number) const;
-    // The port's name on its own: "COM3", or that path.
+    // The port's name on its own: "COM3", or that path; through a panel,
+    // the name the panel gives its port.
     QString PortLabel() const;
+
+    // Through a panel's socket (--panel): the panel paces the generator and
+    // answers a line it does not pass on with an error line of its own.
+    bool ThroughPanel() const { return fPanel; }
+    // A panel's error line ("!ERR ..."), which no generator sends.
+    static bool IsPanelError(const QString& reply);
+    // The error line of a read-only panel for a line that is no query: a
+    // refusal, as a generator's error reply is.
+    static bool IsPanelRefusal(const QString& reply);
+    // After a query: a panel's error line as its reply ends the command as a
+    // missed reply does (nothing more is sent), with the panel's words.
+    void CheckPanelReply();
+    // Holds the panel's lock for the rest of the run, so that no other
+    // client's line comes between this command's lines; nothing on a
+    // read-only panel, where nothing can be changed. The failure when
+    // another client keeps the lock longer than the panel lets a line wait.
+    std::optional<CtlFailure> LockPanel();
+    // The panel takes only queries.
+    bool PanelReadOnly() const { return fPanelReadOnly; }
 
     platform::PortDirectory Ports;
     platform::ConsoleDialogs& Dialogs;
@@ -124,6 +144,9 @@ public:
 
 private:
     void LinkLost();
+    std::optional<CtlFailure> ConnectPanel();
+    // A panel's error line for one of the lines: nothing more is sent.
+    void PanelFailed(const QString& reply);
     CtlFailure NotFound(const DiscoveryOutcome& outcome, const QList<qint32>& rates) const;
 
     const CtlOptions& fOptions;
@@ -131,8 +154,15 @@ private:
     int fNamedPort = 0;
     bool fByPath = false;
     bool fLost = false;
+    // The generator was found: from now on a missed reply ends the command.
+    bool fLinkUp = false;
     bool fVanished = false;
     QString fActivity;
+    bool fPanel = false;
+    bool fPanelReadOnly = false;
+    // The generator's port as the panel names it, for identify and the JSON document.
+    CtlPortInfo fFarPort;
+    QString fPanelError;
     QList<CtlReadStep> fReadSteps;
     QString fReadingNote;
     ReadingOutcome fLastReading;

@@ -329,10 +329,15 @@ void Communication::HandleCommTimeout()
         return;
     Log(CommLog::TimeoutLine(CommLog::Now()));
     fPort.Flush();
-    // The operator has been asked about this silence already and chose to go
-    // on: asking again at every exchange would make the window unusable
-    // until the generator answers.
-    if (Silent())
+    if (!Silent()) {
+        // Since the generator's last reply, not since anyone noticed: a box
+        // may stand open for minutes before the silence is shown.
+        fSilentSince = QuietSince();
+        if (!fSilentSince.isValid())
+            fSilentSince = QDateTime::currentDateTime();
+        fAskedAboutSilence = false;
+    }
+    if (!AskAboutSilence())
         return;
     if (fHost != nullptr)
         fHost->StopStatusTimer();
@@ -353,14 +358,27 @@ void Communication::HandleCommTimeout()
             fHost->ExitApp();
         return;
     default:
-        // Since the generator's last reply, not since the operator's answer:
-        // the box may have stood open for minutes.
-        fSilentSince = QuietSince();
-        if (!fSilentSince.isValid())
-            fSilentSince = QDateTime::currentDateTime();
+        // The operator chose to go on: asking again at every exchange would
+        // make the window unusable until the generator answers.
+        fAskedAboutSilence = true;
         fPort.Flush();
         if (fHost != nullptr)
             fHost->StartStatusTimer();
         return;
     }
+}
+
+bool Communication::AskAboutSilence() const
+{
+    if (fAskedAboutSilence || fQuestionsHeld)
+        return false;
+    // A hang-up is known at once and is no silence to ask about: the status
+    // poll finds the port gone and asks about that instead.
+    if (fPort.DeviceGone())
+        return false;
+    // A reading stops at its first unanswered query and is done again when
+    // the generator answers: it needs no decision of the operator's.
+    if (fFlags.CommandsDisabled)
+        return false;
+    return fSilentSince.msecsTo(QDateTime::currentDateTime()) >= fQuestionAfterMs;
 }

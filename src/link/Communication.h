@@ -80,16 +80,29 @@ public:
     // query converted it (for the operator's note on a reply that did not).
     const QString& LastReplyText() const { return fLastReplyText; }
 
-    // The generator stopped answering and the operator chose to go on: from
-    // the first time-out after a reply until the next whole reply. While it
-    // is silent, time-outs are logged but not asked about again, so one
-    // silence costs one prompt.
+    // The generator stopped answering: from the first time-out after a reply
+    // (or a hang-up of its device) until the next whole reply. A silence
+    // costs no question while it is short (a late reply, a glitch of a few
+    // seconds), while a reading runs (the reading stops and is done again
+    // once the generator answers), when the device hung up (the status poll
+    // asks the question that fits) or while questions are held. Once it has
+    // lasted kQuestionAfterMs the operator is asked "Communications lost"
+    // once; after Ignore, later time-outs are logged but not asked about.
+    static constexpr int kQuestionAfterMs = 10000;
+    // Tests of the question itself may shorten the wait (0: the first
+    // time-out asks).
+    void SetQuestionAfterMs(int milliseconds) { fQuestionAfterMs = milliseconds; }
     bool Silent() const { return fSilentSince.isValid(); }
+    // When the generator last answered before the silence.
     QDateTime SilentSince() const { return fSilentSince; }
     // When the generator was last heard of: its last whole reply, or, before
     // it ever answered, the first line it was sent (invalid before that). A
     // silence dates from here, however long the operator took to answer.
     QDateTime QuietSince() const;
+    // While held, time-outs begin or go on with a silence but ask nothing:
+    // the status poll identifies a device that came back, and one that does
+    // not answer yet is no news.
+    void HoldQuestions(bool hold) { fQuestionsHeld = hold; }
     // Time-outs since the last whole reply.
     int TimeoutsInARow() const { return fTimeoutsInARow; }
     // Once after a silence ended: true, with when it began, the first time
@@ -115,6 +128,8 @@ private:
     bool Ending() const;
     // What is left of the pause since the last exchange ended.
     void WaitOutPause();
+    // Whether the time-out that just came is one to ask the operator about.
+    bool AskAboutSilence() const;
 
     TLKComPort& fPort;
     LinkFlags& fFlags;
@@ -135,4 +150,7 @@ private:
     QDateTime fAnsweredAgainAfter;
     int fTimeoutsInARow = 0;
     bool fAskingAboutSilence = false;
+    bool fAskedAboutSilence = false;
+    bool fQuestionsHeld = false;
+    int fQuestionAfterMs = kQuestionAfterMs;
 };

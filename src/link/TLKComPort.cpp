@@ -121,6 +121,18 @@ bool TLKComPort::Open()
 {
     if (FShutDown)
         return false;
+    // A serial device is opened afresh, which is how an unplugged adapter is
+    // found; a connection tells its end by itself, and a server such as
+    // ser2net opens and sets up its device for every new connection. Kept, it
+    // starts as empty as a new one would: what waits is stale, and dropping
+    // it also finds a far side that said its last words and closed.
+    if (FHandleHeld && FDevice.IsNetworkEndpoint() && FOpenPath == FPorts.DevicePath(FPortNumber)) {
+        FDevice.Purge();
+        if (FDevice.CheckAlive()) {
+            WatchIdle();
+            return true;
+        }
+    }
     if (FHandleHeld)
         Close();
     platform::SerialLineSettings settings;
@@ -133,9 +145,13 @@ bool TLKComPort::Open()
     settings.Dtr = FHandshake == THandshake::hsAssertAll;
     settings.Rts = FHandshake == THandshake::hsAssertAll;
     for (;;) {
-        if (FDevice.Open(FPorts.DevicePath(FPortNumber), settings)) {
+        const QString path = FPorts.DevicePath(FPortNumber);
+        if (FDevice.Open(path, settings)) {
             FHandleHeld = true;
+            FOpenPath = path;
+            FHangUpTold = false;
             NoteDeviceOpened();
+            WatchIdle();
             break;
         }
         if (!FShowErrors)
@@ -160,10 +176,52 @@ void TLKComPort::NoteDeviceOpened()
         FIdentityPath = path;
         FIdentity = identity;
         FDeviceChanged = false;
+        FReturned = false;
     } else if (FHungUpSinceOpen || (FIdentity.IsKnown() && identity.IsKnown() && identity != FIdentity)) {
+        if (!FDeviceChanged)
+            FReturned = FHungUpSinceOpen;
         FDeviceChanged = true;
     }
     FHungUpSinceOpen = false;
+}
+
+void TLKComPort::AdoptDevice()
+{
+    if (!FHandleHeld)
+        return;
+    FIdentityPath = FPorts.DevicePath(FPortNumber);
+    FIdentity = FDevice.Identity();
+    FDeviceChanged = false;
+    FReturned = false;
+}
+
+bool TLKComPort::OpenReturned()
+{
+    if (FShutDown)
+        return false;
+    const bool showErrors = FShowErrors;
+    FShowErrors = false;
+    bool opened = Open();
+    // A USB adapter plugged into another socket may come back under another
+    // name; its serial number is what stays.
+    if (!opened && !FIdentity.UsbSerial.isEmpty()) {
+        const int number = FPorts.NumberOfUsbSerial(FIdentity.UsbSerial);
+        if (number > 0 && number != FPortNumber) {
+            const int before = FPortNumber;
+            FPortNumber = number;
+            opened = Open();
+            if (!opened)
+                FPortNumber = before;
+        }
+    }
+    FShowErrors = showErrors;
+    if (opened && !FDeviceChanged) {
+        // Under another path the open took it as a first device: it came
+        // back all the same, and its generator must say who it is.
+        FDeviceChanged = true;
+        FReturned = true;
+    }
+    return opened;
 }
 
 void TLKComPort::Close()
@@ -175,6 +233,7 @@ void TLKComPort::Close()
     ReleaseNotifier();
     FDevice.Close();
     FHandleHeld = false;
+    FOpenPath.clear();
 }
 
 void TLKComPort::Shutdown()
@@ -186,6 +245,7 @@ void TLKComPort::Shutdown()
 
 void TLKComPort::Flush()
 {
+    EndIdleWatch();
     if (FHandleHeld && !FShutDown)
         FDevice.Purge();
 }
@@ -203,6 +263,7 @@ bool TLKComPort::WriteRaw(const char* bytes, qint64 count)
         Open();
     if (!FHandleHeld)
         return false;
+    EndIdleWatch();
     const qint64 written = FDevice.Write(QByteArray(bytes, count));
     if (!FDevice.IsOpen())
         ReleaseNotifier();
@@ -241,6 +302,7 @@ QByteArray TLKComPort::Read()
         Open();
     if (!FHandleHeld)
         return result;
+    EndIdleWatch();
     FPortInUse = true;
 
     if (FEndOfResponseRaw.isEmpty()) {
@@ -248,6 +310,7 @@ QByteArray TLKComPort::Read()
         if (count > 0)
             result = FDevice.ReadWaiting(count);
         FPortInUse = false;
+        WatchIdleOrTell();
         return result;
     }
 
@@ -283,6 +346,7 @@ QByteArray TLKComPort::Read()
         deadline = platform::TickCountMs() + FResponseTime;
     }
     FPortInUse = false;
+    WatchIdleOrTell();
     return result;
 }
 
@@ -323,29 +387,112 @@ void TLKComPort::DispatchEventsUntil(qint64 deadline)
 
 void TLKComPort::ArmNotifier()
 {
+    EndIdleWatch();
+    EnsureNotifier();
+    if (FNotifier)
+        FNotifier->setEnabled(true);
+}
+
+// One notifier serves the wait and the idle watch: two on one handle would
+// each be told of the same bytes, and the event dispatcher keeps one per
+// handle and kind.
+void TLKComPort::EnsureNotifier()
+{
     const qintptr handle = FDevice.IsOpen() ? FDevice.NativeHandle() : -1;
     if (handle < 0) {
         ReleaseNotifier();
         return;
     }
-    if (!FNotifier || FNotifier->socket() != handle) {
-        ReleaseNotifier();
-        FNotifier = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
-        // Waking the loop is all it is for; it stays off until the next wait so
-        // unread bytes do not wake nested event loops over and over.
-        QSocketNotifier* notifier = FNotifier.get();
-        QObject::connect(notifier, &QSocketNotifier::activated, notifier,
-                         [notifier]() { notifier->setEnabled(false); });
-    }
+    if (FNotifier && FNotifier->socket() == handle)
+        return;
+    ReleaseNotifier();
+    FNotifier = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
+    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(), [this]() { NotifierActivated(); });
+}
+
+// It stays off once it has fired, until the next wait or the end of the next
+// exchange: bytes nobody reads yet, or a handle that hung up (which stays
+// readable for ever), would otherwise wake every event loop over and over.
+void TLKComPort::NotifierActivated()
+{
+    if (FNotifier)
+        FNotifier->setEnabled(false);
+    if (!FIdleWatch)
+        return; // a wait's wake-up: the wait looks at the port itself
+    FIdleWatch = false;
+    IdleHandleReadable();
+}
+
+void TLKComPort::WatchIdle()
+{
+    if (!FOnHangUp || FShutDown || !FHandleHeld || FPortInUse || !FDevice.IsOpen() ||
+        QCoreApplication::instance() == nullptr)
+        return;
+    EnsureNotifier();
+    if (!FNotifier)
+        return;
+    FIdleWatch = true;
     FNotifier->setEnabled(true);
+}
+
+void TLKComPort::IdleHandleReadable()
+{
+    if (FShutDown || !FHandleHeld || FPortInUse)
+        return;
+    // Counting looks at the handle first and lets it go if the peer is gone.
+    const qint64 count = FDevice.BytesWaiting();
+    if (FDevice.IsOpen()) {
+        // Bytes nobody asked for are not a hang-up; the next exchange flushes
+        // them, and the watch is back when it ends. Readable with nothing to
+        // read on a live handle was only the server's own talk (an RFC 2217
+        // server's notices, taken off by the count): the watch goes on.
+        if (count == 0 && !FDevice.WaitForReadable(0))
+            WatchIdle();
+        return;
+    }
+    ReleaseNotifier();
+    TellHangUp();
+}
+
+void TLKComPort::WatchIdleOrTell()
+{
+    if (FHandleHeld && !FDevice.IsOpen())
+        TellHangUp();
+    else
+        WatchIdle();
+}
+
+// An exchange that met the hang-up tells it too: whoever sent it (a client's
+// line, say) may not look, and the owner should not wait for its next poll.
+void TLKComPort::TellHangUp()
+{
+    if (!FOnHangUp || FHangUpTold || FShutDown || !FHandleHeld || !FDevice.HungUp())
+        return;
+    FHangUpTold = true;
+    FOnHangUp(this);
+}
+
+void TLKComPort::SetOnHangUp(TNotifyEvent handler)
+{
+    FOnHangUp = std::move(handler);
+    if (!FOnHangUp) {
+        FIdleWatch = false;
+        if (FNotifier)
+            FNotifier->setEnabled(false);
+    } else if (!FPortInUse) {
+        WatchIdle();
+    }
 }
 
 void TLKComPort::ReleaseNotifier()
 {
+    FIdleWatch = false;
     if (!FNotifier)
         return;
     FNotifier->setEnabled(false);
-    // The notifier may be the sender of the slot that runs right now.
+    // The notifier may be the sender of the slot that runs right now; once
+    // let go it tells this port nothing more.
+    QObject::disconnect(FNotifier.get(), nullptr, nullptr, nullptr);
     FNotifier.release()->deleteLater();
 }
 
@@ -363,6 +510,7 @@ bool TLKComPort::ReadRaw(QByteArray& buffer)
         Open();
     if (!FHandleHeld)
         return false;
+    EndIdleWatch();
     FPortInUse = true;
     bool ok = true;
     const qint64 count = InCount();
@@ -374,6 +522,7 @@ bool TLKComPort::ReadRaw(QByteArray& buffer)
         }
     }
     FPortInUse = false;
+    WatchIdleOrTell();
     return ok;
 }
 

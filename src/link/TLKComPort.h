@@ -26,7 +26,9 @@ enum class TParity : quint8 { parNone, parEven, parOdd };
 // Waiting for a reply never spins: between polls of the input count the wait
 // blocks until bytes arrive, until an event is pending (with AllowEvents, which
 // then dispatches it) or until the deadline. A device that hangs up ends the
-// wait at once, as a time-out ends it.
+// wait at once, as a time-out ends it. Between exchanges the idle handle is
+// watched too (with an OnHangUp handler): a hang-up there is told at once
+// rather than found by the next exchange.
 class TLKComPort {
 public:
     using TNotifyEvent = std::function<void(TLKComPort* sender)>;
@@ -58,12 +60,26 @@ public:
     void SetResponseTime(quint32 value) { FResponseTime = value; }
     TNotifyEvent OnTimeout() const { return FOnTimeout; }
     void SetOnTimeout(TNotifyEvent handler) { FOnTimeout = std::move(handler); }
+    // Told once when the held device hangs up (a simulator that ended, a
+    // server that closed the connection): while no exchange runs, from the
+    // event loop as soon as the handle shows it; else at the end of the
+    // exchange that met it. The handler must not talk to the port itself (it
+    // may run inside a read). Without a handler the idle port is not watched.
+    TNotifyEvent OnHangUp() const { return FOnHangUp; }
+    void SetOnHangUp(TNotifyEvent handler);
     bool Opened() const { return FHandleHeld; }
     // Why the last Open failed (permission, another program holding the device).
     platform::SerialOpenFailure OpenFailure() const { return FDevice.OpenFailure(); }
+    // The port held (or held last) is a network endpoint whose server fixes the line speed.
+    bool LineSpeedFixed() const { return FDevice.LineSpeedFixed(); }
     // The device is known to be gone: its peer hung up, or the port could not
     // be opened again. Every exchange with it ends at once as a time-out.
     bool DeviceGone() const { return !FHandleHeld || FDevice.HungUp(); }
+    // The port was found gone and its owner waits for the device: whatever
+    // comes back there must first say who it is to the owner's watch, so no
+    // one else sends it a line meanwhile. Only a mark; the port keeps working.
+    bool Withheld() const { return FWithheld; }
+    void SetWithheld(bool value) { FWithheld = value; }
     int Port() const { return FPortNumber; }
     void SetPort(int value);
     bool ShowErrors() const { return FShowErrors; }
@@ -72,6 +88,9 @@ public:
     QString Version() const { return FVersion; }
     void SetVersion(const QString&) {}
 
+    // Opens the port afresh, but for a network endpoint whose connection is
+    // held and still alive: that one is kept, as a new connection at every
+    // poll would make the server open its device again each time.
     bool Open();
     void Close();
     // Since the device under this port's path was first opened, it hung up or
@@ -79,6 +98,19 @@ public:
     // USB serial number). Found locally at each open, without a word on the
     // wire; stays set until the port is opened under another path.
     bool DeviceChanged() const { return FDeviceChanged; }
+    // Of a changed device: the one held before hung up (or could not be
+    // found), and a device is there again. It may be the same generator
+    // plugged back, which only its identity on the wire can tell.
+    bool DeviceReturned() const { return FDeviceChanged && FReturned; }
+    // The device held now is taken as the one the window was read from (its
+    // generator identified itself as that one): DeviceChanged() is clear
+    // again, and later opens are compared with this device.
+    void AdoptDevice();
+    // Opens the port again after its device had gone: under its path, or, for
+    // a USB adapter that had a serial number, under the COM number where a
+    // device of that serial number is now (the port then takes that number).
+    // Shows no error; false while the device is nowhere.
+    bool OpenReturned();
     void Flush();
     QByteArray Read();
     // All waiting bytes into `buffer`; false when the port is busy, cannot be
@@ -114,6 +146,16 @@ private:
     void DispatchEventsUntil(qint64 deadline);
     void ArmNotifier();
     void ReleaseNotifier();
+    void EnsureNotifier();
+    void NotifierActivated();
+    // Between exchanges: the handle is watched for a hang-up (WatchIdle)
+    // until the next exchange begins (EndIdleWatch).
+    void WatchIdle();
+    void EndIdleWatch() { FIdleWatch = false; }
+    void IdleHandleReadable();
+    // At the end of an exchange: the watch again, or the hang-up it met told.
+    void WatchIdleOrTell();
+    void TellHangUp();
     bool AppendWaiting(QByteArray& result);
 
     platform::PortDirectory& FPorts;
@@ -142,4 +184,13 @@ private:
     platform::SerialDeviceIdentity FIdentity;
     bool FHungUpSinceOpen = false;
     bool FDeviceChanged = false;
+    bool FReturned = false;
+    // The path the held device was opened under.
+    QString FOpenPath;
+    TNotifyEvent FOnHangUp;
+    // The notifier watches the idle port for a hang-up (else it only wakes a wait).
+    bool FIdleWatch = false;
+    // The hang-up of the device held now has been told.
+    bool FHangUpTold = false;
+    bool FWithheld = false;
 };

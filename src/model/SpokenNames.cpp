@@ -1,5 +1,9 @@
 #include "model/SpokenNames.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <span>
 #include <utility>
 
 namespace {
@@ -156,4 +160,129 @@ QString SpokenValue(const QString& shownText, const QString& unit)
     if (unit.isEmpty())
         return number;
     return number + QLatin1Char(' ') + unit;
+}
+
+namespace {
+
+// One prefix of a unit: its power of ten over the base unit, its name and symbol.
+struct UnitPrefix {
+    int Exponent;
+    const char16_t* Singular;
+    const char16_t* Plural;
+    const char16_t* Symbol;
+};
+
+constexpr UnitPrefix kSecondPrefixes[] = {
+    {-12, u"picosecond", u"picoseconds", u"ps"},
+    {-9, u"nanosecond", u"nanoseconds", u"ns"},
+    {-6, u"microsecond", u"microseconds", u"\u00B5s"},
+    {-3, u"millisecond", u"milliseconds", u"ms"},
+    {0, u"second", u"seconds", u"s"},
+};
+constexpr UnitPrefix kVoltPrefixes[] = {
+    {-3, u"millivolt", u"millivolts", u"mV"},
+    {0, u"volt", u"volts", u"V"},
+};
+constexpr UnitPrefix kHertzPrefixes[] = {
+    {0, u"hertz", u"hertz", u"Hz"},
+    {3, u"kilohertz", u"kilohertz", u"kHz"},
+    {6, u"megahertz", u"megahertz", u"MHz"},
+};
+
+struct FieldUnit {
+    std::span<const UnitPrefix> Prefixes; // ascending; empty for a count or an unknown unit
+    int FieldExponent = 0;                // the field's unit over the base unit (6 for MHz)
+};
+
+FieldUnit FieldUnitOf(const QString& unit)
+{
+    if (unit == QLatin1String("s"))
+        return {kSecondPrefixes, 0};
+    if (unit == QLatin1String("V"))
+        return {kVoltPrefixes, 0};
+    if (unit == QLatin1String("MHz"))
+        return {kHertzPrefixes, 6};
+    return {};
+}
+
+// A decimal written as digits and the place of its point, so that a change of
+// prefix moves the point and never goes through binary arithmetic again.
+struct DecimalDigits {
+    QString Digits;      // without the point, possibly with leading zeros
+    qsizetype Point = 0; // digits before the point
+};
+
+DecimalDigits DigitsOf(const QString& fixed)
+{
+    const qsizetype point = fixed.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return {fixed, fixed.size()};
+    return {fixed.left(point) + fixed.mid(point + 1), point};
+}
+
+// The power of ten of the first digit that is not zero; nothing for zero.
+std::optional<int> Order(const DecimalDigits& d)
+{
+    for (qsizetype i = 0; i < d.Digits.size(); ++i) {
+        if (d.Digits[i] != QLatin1Char('0'))
+            return int(d.Point - i - 1);
+    }
+    return std::nullopt;
+}
+
+// The digits with the point moved `shift` places to the right, without
+// leading zeros before the point, trailing zeros after it, or a bare point.
+QString Shifted(DecimalDigits d, int shift)
+{
+    qsizetype point = d.Point + shift;
+    if (point < 0) {
+        d.Digits.prepend(QString(-point, QLatin1Char('0')));
+        point = 0;
+    }
+    if (point > d.Digits.size())
+        d.Digits.append(QString(point - d.Digits.size(), QLatin1Char('0')));
+    QString whole = d.Digits.left(point);
+    QString fraction = d.Digits.mid(point);
+    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+}
+
+} // namespace
+
+QString EngineeringValue(double value, int decimals, const QString& unit, UnitWords words)
+{
+    decimals = std::clamp(decimals, 0, 15);
+    const QString fixed = QString::number(std::fabs(value), 'f', decimals);
+    const DecimalDigits digits = DigitsOf(fixed);
+    const std::optional<int> order = Order(digits);
+    const QString sign = value < 0 && order ? QStringLiteral("-") : QString();
+    const FieldUnit field = FieldUnitOf(unit);
+    if (field.Prefixes.empty()) {
+        const QString number = sign + Shifted(digits, 0);
+        return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
+    }
+    // The largest prefix the value reaches; below the smallest, the smallest.
+    const UnitPrefix* chosen = &field.Prefixes.front();
+    for (const UnitPrefix& prefix : field.Prefixes) {
+        if (order ? *order + field.FieldExponent >= prefix.Exponent : prefix.Exponent == field.FieldExponent)
+            chosen = &prefix;
+    }
+    const QString number = Shifted(digits, field.FieldExponent - chosen->Exponent);
+    QString name;
+    if (words == UnitWords::Symbols)
+        name = QString::fromUtf16(chosen->Symbol);
+    else
+        name = QString::fromUtf16(number == QLatin1String("1") ? chosen->Singular : chosen->Plural);
+    return sign + number + QLatin1Char(' ') + name;
+}
+
+QString SpokenStep(double step, const QString& unit)
+{
+    // Twelve decimals reach the finest step of every field (10 ps).
+    return QStringLiteral("step ") + EngineeringValue(std::fabs(step), 12, unit, UnitWords::Names);
 }

@@ -25,3 +25,23 @@ QString SpinButtonSpokenName(const QString& spinName, bool up);
 // space when there is one: "__,_05" -> "5", "1,000.000000000" + "s" ->
 // "1,000.000000000 s".
 QString SpokenValue(const QString& shownText, const QString& unit);
+
+// How a quantity's unit is written: by its name, for the ear ("12.5
+// microseconds"), or by its symbol, for the eye and for typing back into a
+// whole-value entry ("12.5 µs").
+enum class UnitWords { Names, Symbols };
+
+// `value` in the field's unit (`unit`: "s", "V", "MHz", "" for a count),
+// first rounded to the `decimals` the control shows, then in engineering
+// form: the prefix that leaves one to three digits before the point (seconds
+// from picoseconds up to seconds, volts from millivolts, hertz from hertz to
+// megahertz), the trailing zeros dropped, no group separators: 0.0000125 s
+// with 11 decimals is "12.5 microseconds" or "12.5 µs"; 1 s is "1 second";
+// 0.5 MHz is "500 kilohertz"; a count is its bare number ("2000"). Zero keeps
+// the field's unit ("0 seconds"). A unit this table does not know follows the
+// number as it is written.
+QString EngineeringValue(double value, int decimals, const QString& unit, UnitWords words);
+
+// What one press of an arrow changes, for the ear: "step 1 nanosecond",
+// "step 100 picoseconds", "step 10" for a count.
+QString SpokenStep(double step, const QString& unit);

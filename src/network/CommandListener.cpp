@@ -13,6 +13,10 @@ namespace {
 
 constexpr int kSweepMs = 50;
 constexpr int kCloseGraceMs = 5000;
+// What &CHANGES? can tell: the latest accepted lines, and at most a reply
+// line's worth of them; past either a client is told to read everything.
+constexpr std::size_t kKeptChanges = 256;
+constexpr qsizetype kLongestChangesReply = 3000;
 
 // What a browser sends first: a request line ("POST / HTTP/1.1") or, where
 // a request line was cut off or mangled, the headers that every browser sends.
@@ -144,6 +148,7 @@ bool CommandListener::Listen()
         LogLine(QStringLiteral("cannot listen on ") + fError);
     LogLine(QStringLiteral("listening on ") + EndpointsText() + QStringLiteral(", clients from ") +
             fOptions.Allow.Text() + (fOptions.ReadOnly ? QStringLiteral(", queries only") : QString()));
+    fRecord.Write(EndpointsText(), fHost != nullptr ? fHost->Generator().Device : QString());
     fSweepTimer.start();
     emit Changed();
     return true;
@@ -151,6 +156,7 @@ bool CommandListener::Listen()
 
 void CommandListener::Close(const QByteArray& farewell)
 {
+    fRecord.Remove();
     if (fServers.empty() && fClients.empty())
         return;
     std::vector<int> ids;
@@ -491,7 +497,10 @@ bool CommandListener::Carry(Client& client, Entry& entry)
         Answer(client, StatusLine(client));
         return true;
     case PanelCommand::Kind::Help:
-        Answer(client, CommandReply("HELP", "&LOCK [ms], &UNLOCK, &WAIT ms, &DROP, &STATUS?, &HELP?"));
+        Answer(client, CommandReply("HELP", "&LOCK [ms], &UNLOCK, &WAIT ms, &DROP, &STATUS?, &CHANGES?, &HELP?"));
+        return true;
+    case PanelCommand::Kind::Changes:
+        Answer(client, ChangesLine(client, command.Since));
         return true;
     case PanelCommand::Kind::Drop:
     case PanelCommand::Kind::Unknown:
@@ -518,7 +527,49 @@ QByteArray CommandListener::StatusLine(const Client& client) const
                                       " waiting=" + QByteArray::number(waiting - 1) +
                                       " yours=" + QByteArray::number(client.Waiting - 1) +
                                       " lines=" + QByteArray::number(client.Lines) +
-                                      " read-only=" + (fOptions.ReadOnly ? "yes" : "no"));
+                                      " read-only=" + (fOptions.ReadOnly ? "yes" : "no") + PortFields());
+}
+
+QByteArray CommandListener::PortFields() const
+{
+    // The device comes last and takes the rest of the line: a path may hold blanks.
+    const ListenerHost::GeneratorPort port = fHost != nullptr ? fHost->Generator() : ListenerHost::GeneratorPort();
+    if (port.Name.isEmpty())
+        return QByteArray();
+    return " port=" + port.Name.toUtf8() + " baud=" + QByteArray::number(port.Baud) + " device=" + port.Device.toUtf8();
+}
+
+void CommandListener::NoteAccepted(const QByteArray& line, int origin)
+{
+    // A line that only asks changed nothing a follower must read again.
+    if (QueriesOnly(line))
+        return;
+    fChanges.push_back({++fChangeCount, origin, line});
+    while (fChanges.size() > kKeptChanges)
+        fChanges.pop_front();
+}
+
+QByteArray CommandListener::ChangesLine(const Client& client, std::optional<quint64> since) const
+{
+    const QByteArray now = QByteArray::number(fChangeCount);
+    if (!since.has_value() || *since == fChangeCount)
+        return CommandReply("CHANGES", now);
+    // A number this panel never gave (it was restarted since), or lines it
+    // no longer keeps: the client reads everything.
+    const quint64 seen = *since;
+    if (seen > fChangeCount || fChanges.empty() || fChanges.front().Number > seen + 1)
+        return CommandReply("CHANGES", now + " ALL");
+    QByteArray joined;
+    for (const Change& change : fChanges) {
+        if (change.Number <= seen || change.Origin == client.Id)
+            continue;
+        if (!joined.isEmpty())
+            joined += ';';
+        joined += change.Line;
+        if (joined.size() > kLongestChangesReply)
+            return CommandReply("CHANGES", now + " ALL");
+    }
+    return CommandReply("CHANGES", joined.isEmpty() ? now : now + ' ' + joined);
 }
 
 void CommandListener::TakeLock(Client& client)
@@ -719,8 +770,11 @@ void CommandListener::LineDone(const QString& reply, ReplyStatus status)
         ReadIfRoom(id);
     }
     // The generator took it whether or not the client is still there.
-    if (status == ReplyStatus::Answered && !reply.startsWith(QLatin1Char('?')) && fHost != nullptr)
-        fHost->LineAccepted(line);
+    if (status == ReplyStatus::Answered && !reply.startsWith(QLatin1Char('?'))) {
+        NoteAccepted(line, id);
+        if (fHost != nullptr)
+            fHost->LineAccepted(line);
+    }
 }
 
 void CommandListener::Sweep()

@@ -2,6 +2,7 @@
 
 #include "network/AddressRules.h"
 #include "network/LineSplitter.h"
+#include "network/ListenRecord.h"
 #include "network/PanelCommands.h"
 #include "operation/TaskPump.h"
 
@@ -71,6 +72,14 @@ public:
     // A box waits for the operator's answer: client lines are answered at
     // once with an error line rather than wait on a person.
     virtual bool OperatorAsked() const { return false; }
+    // Where the generator is: its port's name ("COM3"), device and rate, for
+    // &STATUS? and the listen record; empty where the host has no port.
+    struct GeneratorPort {
+        QString Name;
+        QString Device;
+        qint32 Baud = 0;
+    };
+    virtual GeneratorPort Generator() const { return {}; }
 };
 
 // One client as the network window shows it.
@@ -123,6 +132,12 @@ public:
     bool DropClient(int id);
     bool BreakLock();
 
+    // The generator accepted `line` (a reply that is no error reply) from the
+    // window or a replay (`origin` 0) or from client `origin`; clients' lines
+    // are noted here as they are answered. A client's &CHANGES? hands on
+    // those that did not come from itself.
+    void NoteAccepted(const QByteArray& line, int origin = 0);
+
     // The line with the generator will not be answered by it in time (the
     // panel is about to ask the operator about a silence): its client gets
     // its error line now instead of when the operator has answered.
@@ -166,6 +181,11 @@ private:
         // instead of going out as if it still held it.
         QString LockLost;
     };
+    struct Change {
+        quint64 Number = 0;
+        int Origin = 0; // the client that sent it; 0: the window or a replay
+        QByteArray Line;
+    };
 
     void Accept(QTcpServer* server);
     // Cuts lines off the client's bytes while its queue has room; what is
@@ -194,6 +214,9 @@ private:
     void Sweep();
     bool MayGo(const Client& client) const;
     QByteArray StatusLine(const Client& client) const;
+    QByteArray ChangesLine(const Client& client, std::optional<quint64> since) const;
+    // " port=COM3 baud=115200 device=/dev/ttyUSB0" for &STATUS?; empty without a port.
+    QByteArray PortFields() const;
     Client* Find(int id);
     void LogLine(const QString& text) const;
     qint64 NowMs() const { return fClock.elapsed(); }
@@ -220,4 +243,9 @@ private:
     qint64 fBusySinceMs = -1;
     QTimer fSweepTimer;
     QElapsedTimer fClock;
+    // The latest lines the generator accepted, for &CHANGES?; bounded, so a
+    // client that asks rarely is told to read everything instead.
+    std::deque<Change> fChanges;
+    quint64 fChangeCount = 0;
+    ListenRecord fRecord;
 };

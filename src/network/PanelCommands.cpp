@@ -10,8 +10,10 @@ struct Name {
 };
 
 constexpr Name kNames[] = {
-    {"LOCK", PanelCommand::Kind::Lock}, {"UNLOCK", PanelCommand::Kind::Unlock}, {"WAIT", PanelCommand::Kind::Wait},
-    {"DROP", PanelCommand::Kind::Drop}, {"STATUS", PanelCommand::Kind::Status}, {"HELP", PanelCommand::Kind::Help},
+    {"LOCK", PanelCommand::Kind::Lock},       {"UNLOCK", PanelCommand::Kind::Unlock},
+    {"WAIT", PanelCommand::Kind::Wait},       {"DROP", PanelCommand::Kind::Drop},
+    {"STATUS", PanelCommand::Kind::Status},   {"HELP", PanelCommand::Kind::Help},
+    {"CHANGES", PanelCommand::Kind::Changes},
 };
 
 std::optional<int> Milliseconds(const QByteArray& text)
@@ -62,6 +64,21 @@ PanelCommand ParsePanelCommand(const QByteArray& line)
         command.Milliseconds = Milliseconds(argument);
         if (!command.Milliseconds.has_value() || tooMany())
             command.Problem = QStringLiteral("&WAIT takes a wait in milliseconds, 0 to 600000");
+        break;
+    case PanelCommand::Kind::Changes:
+        if (!argument.isEmpty()) {
+            // "&CHANGES 41?" too: the exchange puts its "?" after a query's last word.
+            const QByteArray number = argument.endsWith('?') ? argument.chopped(1) : argument;
+            bool ok = !number.isEmpty() && number.size() <= 18;
+            for (const char c : number)
+                ok = ok && c >= '0' && c <= '9';
+            if (ok)
+                command.Since = number.toULongLong();
+            else
+                command.Problem = QStringLiteral("&CHANGES takes the number of an earlier answer");
+        }
+        if (tooMany())
+            command.Problem = QStringLiteral("&CHANGES takes one value");
         break;
     case PanelCommand::Kind::Unknown:
         command.Problem = QStringLiteral("unknown panel command (&HELP? lists them)");

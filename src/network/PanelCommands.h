@@ -20,14 +20,26 @@
 //   &STATUS?     one line on the listener: where it listens, the clients, the
 //                lock, the lines waiting
 //   &HELP?       the commands on one line
+//   &CHANGES? [n]  the number of the last command line the generator
+//                accepted ("&CHANGES 41"); given the number of an earlier
+//                answer ("&CHANGES? 41", or "&CHANGES 41?" as an exchange
+//                that appends the "?" sends it), also the lines accepted
+//                since, from the window and from the clients other than this
+//                connection, joined with ";" ("&CHANGES 43 :PULS2:DEL 1E-6;
+//                *RCL 2"), or "ALL" when more came than the panel keeps. A
+//                panel that uses another panel as its port asks after every
+//                status poll, so that its window shows what was changed
+//                there; the number carries over to a new connection.
 //
 // Every one of them gets exactly one reply line, "&" and its name first, or
 // an error line.
 struct PanelCommand {
-    enum class Kind : quint8 { Lock, Unlock, Wait, Drop, Status, Help, Unknown };
+    enum class Kind : quint8 { Lock, Unlock, Wait, Drop, Status, Help, Changes, Unknown };
     Kind What = Kind::Unknown;
     // Lock: the wait given, if any; Wait: the limit.
     std::optional<int> Milliseconds;
+    // Changes: the number of the client's last answer, if given.
+    std::optional<quint64> Since;
     // Unknown, or a value that is no number in range: what to tell the client.
     QString Problem;
 };

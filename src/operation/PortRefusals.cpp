@@ -21,6 +21,31 @@ QString Enumeration(const QStringList& items)
     return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
 }
 
+// A network endpoint's reasons, for one endpoint and for several, each with
+// what to look at.
+struct EndpointText {
+    platform::SerialOpenFailure Kind;
+    const char* One;
+    const char* Many;
+    const char* Remedy;
+};
+
+constexpr EndpointText kEndpointTexts[] = {
+    {platform::SerialOpenFailure::Refused, " refused the connection: nothing listens there.",
+     " refused the connection: nothing listens there.",
+     " Start the serial device server (such as ser2net) or correct the port number, then try again."},
+    {platform::SerialOpenFailure::Unreachable, " cannot be reached from this computer.",
+     " cannot be reached from this computer.", " Check the network and the address, then try again."},
+    {platform::SerialOpenFailure::NoSuchHost, " names a host that is not known.", " name hosts that are not known.",
+     " Check the host name or give its IP address, then try again."},
+    {platform::SerialOpenFailure::TimedOut, " did not take the connection within %1 s.",
+     " did not take the connection within %1 s.",
+     " Check that the serial device server is on and reachable, then try again."},
+    {platform::SerialOpenFailure::BadEndpoint, " is not written as a network address.",
+     " are not written as network addresses.",
+     " Write it as tcp://HOST:PORT, an IPv6 address in brackets (tcp://[::1]:4001)."},
+};
+
 } // namespace
 
 void PortRefusals::Note(const TLKComPort& port)
@@ -31,7 +56,7 @@ void PortRefusals::Note(const TLKComPort& port)
 void PortRefusals::Note(const TLKComPort& port, const PortRefusal& refusal)
 {
     const platform::SerialOpenFailure kind = refusal.Kind;
-    if (kind != platform::SerialOpenFailure::PermissionDenied && kind != platform::SerialOpenFailure::InUse)
+    if (!IsMendable(kind))
         return;
     const QString device = DeviceText(port.PortEntryText(refusal.Number));
     for (const Refusal& noted : fRefusals) {
@@ -57,6 +82,23 @@ void PortRefusals::Survey(TLKComPort& port)
     port.SetShowErrors(showErrors);
 }
 
+bool PortRefusals::IsMendable(platform::SerialOpenFailure kind)
+{
+    using platform::SerialOpenFailure;
+    switch (kind) {
+    case SerialOpenFailure::PermissionDenied:
+    case SerialOpenFailure::InUse:
+    case SerialOpenFailure::Refused:
+    case SerialOpenFailure::Unreachable:
+    case SerialOpenFailure::NoSuchHost:
+    case SerialOpenFailure::TimedOut:
+    case SerialOpenFailure::BadEndpoint:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QStringList PortRefusals::DevicesOf(platform::SerialOpenFailure kind) const
 {
     QStringList devices;
@@ -80,6 +122,14 @@ QStringList PortRefusals::Hint() const
     if (!busy.isEmpty()) {
         hint.append(Enumeration(busy) + (busy.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")) +
                     QStringLiteral(" in use by another program. Close that program, then try again."));
+    }
+    for (const EndpointText& text : kEndpointTexts) {
+        const QStringList devices = DevicesOf(text.Kind);
+        if (devices.isEmpty())
+            continue;
+        QString reason = QLatin1String(devices.size() == 1 ? text.One : text.Many);
+        reason.replace(QStringLiteral("%1"), QString::number(platform::SerialDevice::kConnectTimeoutMs / 1000));
+        hint.append(Enumeration(devices) + reason + QLatin1String(text.Remedy));
     }
     return hint;
 }

@@ -18,13 +18,15 @@ struct PortRefusal {
 };
 
 // The ports that a scan or the picker could not open for a reason the
-// operator can mend: no permission for the device, or another program holding
-// it. Discovery notes them as it goes on; the operator is told once, after the
+// operator can mend: no permission for the device, another program holding
+// it, or a network endpoint that refused, cannot be reached, has a host name
+// nobody knows, did not answer in time or is not written as an address.
+// Discovery notes them as it goes on; the operator is told once, after the
 // message that no generator was found.
 class PortRefusals {
 public:
     // After `port` failed to open at its current number: keeps the port when
-    // the failure is one of the two the operator can do something about.
+    // the failure is one the operator can do something about.
     void Note(const TLKComPort& port);
     // The same for a refusal taken earlier; `port` names its device.
     void Note(const TLKComPort& port, const PortRefusal& refusal);
@@ -43,6 +45,7 @@ private:
         platform::SerialOpenFailure Kind = platform::SerialOpenFailure::None;
     };
     QStringList DevicesOf(platform::SerialOpenFailure kind) const;
+    static bool IsMendable(platform::SerialOpenFailure kind);
 
     QList<Refusal> fRefusals;
 };

@@ -91,6 +91,13 @@ void TaskPump::RequestRefresh()
         fTaskTimer.start();
 }
 
+void TaskPump::RequestReread()
+{
+    fRereadPending = true;
+    if (!fTaskTimer.isActive())
+        fTaskTimer.start();
+}
+
 void TaskPump::TaskTimerTimer()
 {
     ProcessTasks();
@@ -103,8 +110,8 @@ bool TaskPump::Ending() const
 
 bool TaskPump::OnlySourceWaits()
 {
-    return !fFlags.QueuePending && !fFlags.RecallPending && !fFlags.RefreshPending && fSource != nullptr &&
-           fSource->TurnsWaiting() > 0;
+    return !fFlags.QueuePending && !fFlags.RecallPending && !fFlags.RefreshPending && !fRereadPending &&
+           fSource != nullptr && fSource->TurnsWaiting() > 0;
 }
 
 bool TaskPump::SourceRound(bool oneLine)
@@ -117,6 +124,12 @@ bool TaskPump::SourceRound(bool oneLine)
         QByteArray line;
         if (!fSource->TakeLine(line))
             break;
+        // The port is gone: sending would open it again, and a device back
+        // there would hear this line before the watch has asked who it is.
+        if (fPort.Withheld()) {
+            fSource->LineDone(QString(), ReplyStatus::NotSent);
+            continue;
+        }
         fComm.SetEchoForClient(true);
         const QString reply = fComm.SendCommand(line);
         fComm.SetEchoForClient(false);
@@ -172,7 +185,16 @@ void TaskPump::ProcessTasks()
             return;
         fFlags.RecallPending = false;
         fFlags.RefreshPending = false;
+        fRereadPending = false;
         fHost.StartStatusTimer();
+    }
+
+    if (fRereadPending) {
+        worked = true;
+        fRereadPending = false;
+        fHost.ReadUnread();
+        if (Ending())
+            return;
     }
 
     if (fFlags.QueuePending || fSource != nullptr) {
@@ -185,9 +207,10 @@ void TaskPump::ProcessTasks()
             if (i < waiting && !fCommandQueue.isEmpty()) {
                 worked = true;
                 const QString line = fCommandQueue.takeFirst();
-                fComm.SendCommand(line.toLatin1());
+                const QString reply = fComm.SendCommand(line.toLatin1());
                 if (Ending())
                     return;
+                emit QueuedLineDone(line, reply, fComm.LastReply());
             }
             // Alone, the source has one line per pass, and the next pass
             // waits for the pause as above.

@@ -19,6 +19,8 @@ public:
     virtual void StartStatusTimer() = 0;
     // The complete reading of the generator's state.
     virtual void Initialize() = 0;
+    // A reading of the settings the last readings left unread (RequestReread).
+    virtual void ReadUnread() {}
 };
 
 // Command lines from elsewhere than the window (the network face's clients).
@@ -71,6 +73,9 @@ public:
     // The line a recall sends: "*RCL " and the bin in decimal.
     static QByteArray RecallLine(int bin);
     void RequestRefresh();
+    // The host's ReadUnread runs in the next pass, before the queued lines;
+    // a recall or refresh in that pass reads everything and takes its place.
+    void RequestReread();
 
     // A line of the other source waits: a pass runs as soon as control is
     // back in the event loop, or, while a pass runs, right after it. The line
@@ -88,6 +93,8 @@ signals:
     // A pass that sent something or read the generator has ended: the port
     // may be free for work that waits for it.
     void PassEnded();
+    // A line of the window's queue has had its exchange, inside the pass.
+    void QueuedLineDone(const QString& line, const QString& reply, ReplyStatus status);
 
 public:
     // "(hh:nn:ss.zzz) Command queue full, dropped: " + line; the log line uses
@@ -118,4 +125,5 @@ private:
     QTimer fWakeTimer;
     // Wake() came while a pass ran: the next pass follows it at once.
     bool fWakeOwed = false;
+    bool fRereadPending = false;
 };

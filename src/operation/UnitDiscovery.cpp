@@ -34,6 +34,21 @@ void UseSearchSettings(TLKComPort& port)
 qint32 AskAtEachRate(TLKComPort& port, Communication& communication, UnitInfo& info, TerminalEcho* terminal,
                      const QList<qint32>& rates)
 {
+    // Behind a serial device server the line runs at the server's speed,
+    // whatever the port is told, and a new rate would only cost a new
+    // connection: the generator is asked at the port's current rate alone,
+    // as at one rate of the scan (the server has just opened the line, and
+    // what it held may garble the first answer). One that does not answer
+    // there would not answer at any other.
+    if (port.LineSpeedFixed()) {
+        ParseIDN(communication, info);
+        ParseIDN(communication, info);
+        if (!IsDiscoverableModel(info.Model))
+            return 0;
+        if (terminal != nullptr)
+            terminal->Clear();
+        return port.Baud();
+    }
     for (const qint32 baud : rates) {
         port.SetBaud(baud);
         // The first answer after a change of rate may be garbled by what the

@@ -46,6 +46,8 @@ struct DiscoveryOutcome {
 // port. Returns the rate a model of the accepted list answered at, with the
 // port left there and the terminal cleared, or 0 when none did (the port
 // stays open, at the last rate tried, and `info` holds the last reply's parse).
+// A network endpoint whose server fixes the line speed (tcp://) is asked at
+// the port's current rate only.
 qint32 IdentifyUnit(TLKComPort& port, Communication& communication, UnitInfo& info, TerminalEcho* terminal,
                     const QList<qint32>& rates = DiscoveryBaudRates());
 
@@ -58,9 +60,11 @@ DiscoveryOutcome SearchUnit(TLKComPort& port, Communication& communication, Unit
 // baud rates, two identity queries each (the second counts), until a model of
 // the accepted list answers. The port is then left open at that number and
 // rate and the terminal is cleared; otherwise it is closed again. `rates`
-// narrows the search when the line speed is known (pulsectl --baud). Ports
-// that could not be opened for want of permission or because another program
-// holds them are noted in `refusals` when given; the scan goes on past them.
+// narrows the search when the line speed is known (pulsectl --baud); a port
+// whose server fixes the line speed (tcp://) is asked at its current rate
+// alone. Ports
+// that could not be opened for a reason the operator can mend (PortRefusals)
+// are noted in `refusals` when given; the scan goes on past them.
 // A system without ports is told in a box ("No available ports.").
 bool FindUnit(TLKComPort& port, Communication& communication, UnitInfo& info, platform::Dialogs& dialogs,
               TerminalEcho* terminal, const QList<qint32>& rates = DiscoveryBaudRates(),

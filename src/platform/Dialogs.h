@@ -45,8 +45,26 @@ public:
     virtual QString OpenFileName(const QString& caption, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& caption, const QString& filter) = 0;
     // A note that only informs: it must not hold up what runs behind it, so
-    // where a box would wait for its OK the note shows without waiting.
+    // where a box would wait for its OK the note shows without waiting. Where
+    // the program has a place for such notes (the window's caption, see
+    // SetNoteSink) it goes there and no box appears at all.
     virtual void ShowNote(const QString& text) { ShowMessage(text); }
+    // Where notes go from now on instead of a box; an empty sink gives them
+    // boxes again.
+    void SetNoteSink(std::function<void(const QString&)> sink) { fNoteSink = std::move(sink); }
+
+    // How the last MessageDlg ended, beside its answer. Closed: the operator
+    // closed the box without choosing (Escape, the window's close button, or
+    // no scripted answer); the answer is then EscapeAnswer of its buttons, and
+    // a caller for whom the box stands for something that may still resolve
+    // itself can tell that from a choice. Withdrawn: the panel took the
+    // question back (WithdrawQuestion) because what it asked about is over;
+    // the answer means nothing, as if the question had never been asked.
+    enum class QuestionEnd { Answered, Closed, Withdrawn };
+    QuestionEnd LastQuestionEnd() const { return fLastQuestionEnd; }
+    // Closes the message box that waits for an answer now, if there is one.
+    // Safe to call from work that runs while the box is open (a timer).
+    virtual void WithdrawQuestion() {}
 
     // A box, picker or file dialog waits for the operator's answer. Work that
     // serves others than the operator (the network face's clients) must not
@@ -57,6 +75,16 @@ public:
     void SetBeforeAsking(std::function<void()> hook) { fBeforeAsking = std::move(hook); }
 
 protected:
+    void SetLastQuestionEnd(QuestionEnd end) { fLastQuestionEnd = end; }
+    // Hands the note to the sink; false when there is none (the caller shows a box).
+    bool SinkNote(const QString& text)
+    {
+        if (!fNoteSink)
+            return false;
+        fNoteSink(text);
+        return true;
+    }
+
     // Held by an implementation for as long as the operator's answer is awaited.
     class AskingScope {
     public:
@@ -77,6 +105,8 @@ protected:
 private:
     int fAsking = 0;
     std::function<void()> fBeforeAsking;
+    std::function<void(const QString&)> fNoteSink;
+    QuestionEnd fLastQuestionEnd = QuestionEnd::Answered;
 };
 
 } // namespace platform

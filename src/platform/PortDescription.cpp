@@ -1,5 +1,7 @@
 #include "platform/PortDescription.h"
 
+#include "platform/Endpoint.h"
+
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
@@ -19,6 +21,9 @@ QString DescribePort(const QString& product, const QString& manufacturer, const 
 
 QString PortDescription(const QString& devicePath)
 {
+    // The system knows nothing of a server on the network; its address says it all.
+    if (IsNetworkEndpoint(devicePath))
+        return QString();
     const QString wanted = QFileInfo(devicePath).canonicalFilePath();
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         const QString location = info.systemLocation();

@@ -2,6 +2,9 @@
 
 #include "platform/PortEnumeration.h"
 
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
 namespace platform {
 
 PortDirectory::PortDirectory()
@@ -70,6 +73,27 @@ QString PortDirectory::DevicePath(int number) const
             return entry.ValueName;
     }
     return QString();
+}
+
+int PortDirectory::NumberOfUsbSerial(const QString& usbSerial) const
+{
+    if (usbSerial.isEmpty())
+        return 0;
+    const QList<QSerialPortInfo> described = QSerialPortInfo::availablePorts();
+    for (const SerialPortEntry& entry : Entries()) {
+        const int number = PortNumberOfData(entry.Data);
+        const QString path = DevicePath(number);
+        if (number <= 0 || path.isEmpty())
+            continue;
+        const QString wanted = QFileInfo(path).canonicalFilePath();
+        for (const QSerialPortInfo& info : described) {
+            const QString location = info.systemLocation();
+            const bool same = location == path || (!wanted.isEmpty() && QFileInfo(location).canonicalFilePath() == wanted);
+            if (same && info.serialNumber().trimmed() == usbSerial)
+                return number;
+        }
+    }
+    return 0;
 }
 
 int PortNumberOfData(const QString& data)

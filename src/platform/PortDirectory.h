@@ -18,7 +18,9 @@ struct SerialPortEntry {
 // Windows: the registry key itself, and "\\.\COMn".
 // Elsewhere, when the environment variable PULSEPANEL_PORTS is set it replaces
 // the list: "COM7=/dev/pts/3;COM3=/dev/ttyUSB0" (entries separated by ';',
-// each "COMn=path"; the path is the value name). Otherwise the serial devices
+// each "COMn=path"; the path is the value name). A path may be a network
+// endpoint, "COM9=tcp://192.168.1.20:4001" (platform/Endpoint.h), for a
+// generator behind a serial device server. Otherwise the serial devices
 // present are numbered by a fixed rule, so a device keeps its number:
 //   /dev/ttyS<k>   -> COM<k+1>     (k 0..31, like COM1 = the first UART)
 //   /dev/ttyUSB<k> -> COM<k+33>    (k 0..31)
@@ -35,6 +37,9 @@ public:
     QList<SerialPortEntry> Entries() const;
     // The device to open for COM number `number`; empty when there is none.
     QString DevicePath(int number) const;
+    // The COM number whose device sits on the USB adapter of serial number
+    // `usbSerial`, as the system describes it now; 0 when none does.
+    int NumberOfUsbSerial(const QString& usbSerial) const;
 
     static QList<SerialPortEntry> ParsePortsText(const QString& portsText);
     // The fixed numbering rule for enumerated devices; 0 when the name has none.

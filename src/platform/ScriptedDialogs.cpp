@@ -46,6 +46,7 @@ void ScriptedDialogs::ShowNote(const QString& text)
     shown.Note = true;
     fShown.append(shown);
     ++fNotes;
+    SinkNote(text);
     if (fHook)
         fHook(shown);
 }
@@ -57,11 +58,33 @@ void ScriptedDialogs::ShowMessage(const QString& text)
 
 DialogButton ScriptedDialogs::MessageDlg(const QString& text, DialogKind kind, const QList<DialogButton>& buttons)
 {
+    const bool outer = fWithdrawn;
+    fWithdrawn = false;
+    ++fOpenQuestions;
     Record({text, kind, buttons, {}, -1});
-    if (!fButtons.isEmpty())
+    --fOpenQuestions;
+    const bool withdrawn = fWithdrawn;
+    fWithdrawn = outer;
+    // A question taken back while it stood takes no scripted answer: the
+    // answer meant for it is still there for the next one.
+    if (withdrawn) {
+        SetLastQuestionEnd(QuestionEnd::Withdrawn);
+        ++fWithdrawnCount;
+        return EscapeAnswer(buttons);
+    }
+    if (!fButtons.isEmpty()) {
+        SetLastQuestionEnd(QuestionEnd::Answered);
         return fButtons.takeFirst();
+    }
     // Unscripted: the answer that closing the box gives.
+    SetLastQuestionEnd(QuestionEnd::Closed);
     return EscapeAnswer(buttons);
+}
+
+void ScriptedDialogs::WithdrawQuestion()
+{
+    if (fOpenQuestions > 0)
+        fWithdrawn = true;
 }
 
 int ScriptedDialogs::PickPort(const QStringList& entries, int selected)

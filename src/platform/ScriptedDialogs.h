@@ -30,7 +30,9 @@ public:
     void AnswerFile(const QString& fileName);
     // Runs when a question is asked, before it is answered (for example to
     // change the world the way the operator would while the box is open);
-    // also when a note shows, which nothing waits on.
+    // also when a note shows, which nothing waits on. A hook that lets the
+    // event loop run (an operator who leaves the box open) sees the panel
+    // take the question back through Withdrawing().
     void OnQuestion(std::function<void(const Shown&)> hook);
 
     const QList<Shown>& Questions() const { return fShown; }
@@ -42,8 +44,13 @@ public:
     QString OpenFileName(const QString& caption, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& filter) override;
     void ShowNote(const QString& text) override;
+    void WithdrawQuestion() override;
     // How many of the texts were notes that waited for nothing.
     int Notes() const { return fNotes; }
+    // The panel has taken back the question whose hook runs now.
+    bool Withdrawing() const { return fWithdrawn; }
+    // How many questions the panel took back.
+    int WithdrawnQuestions() const { return fWithdrawnCount; }
 
 private:
     void Record(const Shown& shown);
@@ -54,6 +61,9 @@ private:
     QList<Shown> fShown;
     std::function<void(const Shown&)> fHook;
     int fNotes = 0;
+    int fOpenQuestions = 0;
+    bool fWithdrawn = false;
+    int fWithdrawnCount = 0;
 };
 
 } // namespace platform

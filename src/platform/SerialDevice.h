@@ -24,18 +24,36 @@ struct SerialLineSettings {
 
 // What tells one device from another under the same name: the device number
 // and the node's inode on the system, and the USB serial number where the
-// device sits on a USB adapter that has one. All empty when unknown.
+// device sits on a USB adapter that has one. A network endpoint has none of
+// these; its address ("tcp://127.0.0.1:4001") is all there is to tell. All
+// empty when unknown.
 struct SerialDeviceIdentity {
     quint64 Device = 0;
     quint64 Inode = 0;
     QString UsbSerial;
+    QString Endpoint;
 
-    bool IsKnown() const { return Device != 0 || Inode != 0 || !UsbSerial.isEmpty(); }
+    bool IsKnown() const { return Device != 0 || Inode != 0 || !UsbSerial.isEmpty() || !Endpoint.isEmpty(); }
     bool operator==(const SerialDeviceIdentity&) const = default;
 };
 
 // Why the last Open failed, for telling the operator what to do about it.
-enum class SerialOpenFailure { None, Missing, PermissionDenied, InUse, Other };
+// The last five are a network endpoint's: nothing listens there (Refused),
+// no route to it (Unreachable), a host name nobody knows (NoSuchHost), no
+// answer to the connection within the time-out (TimedOut), and an address
+// that is not written as one (BadEndpoint).
+enum class SerialOpenFailure {
+    None,
+    Missing,
+    PermissionDenied,
+    InUse,
+    Other,
+    Refused,
+    Unreachable,
+    NoSuchHost,
+    TimedOut,
+    BadEndpoint,
+};
 
 // One serial device held exclusively by this process. Reads never block: the
 // caller asks for bytes that are already waiting and waits with
@@ -45,6 +63,13 @@ enum class SerialOpenFailure { None, Missing, PermissionDenied, InUse, Other };
 // side closed) the device releases its handle at once and reports HungUp(): a
 // vanished peer leaves the handle permanently readable, and polling it would
 // burn a whole core on an endless stream of errors.
+//
+// A network endpoint (platform/Endpoint.h) opens as a TCP connection and is
+// the same byte stream: a connection the far side closed is a hang-up. Its
+// line settings are the server's, so Open sets none, unless the endpoint is
+// an RFC 2217 one (platform/ComPortTelnet.h), whose server sets the line as
+// Open asks; and the server decides who may connect, so there is no
+// exclusive use to take.
 class SerialDevice {
 public:
     SerialDevice();
@@ -53,7 +78,8 @@ public:
     SerialDevice& operator=(const SerialDevice&) = delete;
 
     // Opens `path` for reading and writing, only if it exists and no other
-    // process holds it, and applies the line settings.
+    // process holds it, and applies the line settings. A network endpoint is
+    // connected within kConnectTimeoutMs.
     bool Open(const QString& path, const SerialLineSettings& settings);
     void Close();
     bool IsOpen() const;
@@ -63,6 +89,14 @@ public:
     bool CheckAlive();
     // The identity of the device held (or held last), taken when it was opened.
     SerialDeviceIdentity Identity() const;
+    // The device held (or held last) is a network endpoint.
+    bool IsNetworkEndpoint() const { return !Identity().Endpoint.isEmpty(); }
+    // The line speed is the server's, whatever Open was given: a network
+    // endpoint, but for one whose server lets the line be set (RFC 2217).
+    bool LineSpeedFixed() const
+    {
+        return IsNetworkEndpoint() && !Identity().Endpoint.startsWith(QLatin1String("rfc2217://"));
+    }
     QString LastError() const;
     // The kind of the last Open's failure; None after a successful Open.
     SerialOpenFailure OpenFailure() const;
@@ -84,6 +118,9 @@ public:
     // The line speeds Open can set, in ascending order. At any other rate
     // Open leaves the line at the speed it had.
     static QList<qint32> BaudRates();
+
+    // How long a network endpoint may take to accept the connection.
+    static constexpr int kConnectTimeoutMs = 3000;
 
 private:
     struct Impl;

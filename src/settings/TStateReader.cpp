@@ -86,6 +86,26 @@ QStringList TStateReader::IdentityLines(const UnitInfo& info, int portNumber, qi
             IdentityTexts::SerialNumberLabel(info), IdentityTexts::FirmwareLabel(info), IdentityTexts::FpgaLabel(info)};
 }
 
+void TStateReader::Mark(const ReadStep& step, int channel, Marking how, const QString& word)
+{
+    if (fKnown == nullptr)
+        return;
+    switch (how) {
+    case Marking::Learn:
+        fKnown->Learn(step.Item, channel);
+        break;
+    case Marking::LearnWord:
+        fKnown->LearnWord(step.Item, channel, word);
+        break;
+    case Marking::Forget:
+        fKnown->Forget(step.Item, channel);
+        break;
+    case Marking::Skip:
+        fKnown->Skip(step.Item, channel);
+        break;
+    }
+}
+
 void TStateReader::Begin()
 {
     fSnapshot.clear();
@@ -100,6 +120,8 @@ void TStateReader::Begin()
 bool TStateReader::Read()
 {
     Begin();
+    if (fKnown != nullptr)
+        fKnown->ForgetAll();
     fSnapshot.append(SnapshotDateLine(QDateTime::currentDateTime()));
     for (const QString& text : IdentityLines(fInfo, fPort.Port(), fPort.Baud()))
         fSnapshot.append(SnapshotComment(text));
@@ -166,16 +188,23 @@ void TStateReader::RunStep(const ReadStep& step, int channel)
             fHost->StepRead(step, channel, QString());
         return;
     }
-    if (fStopped)
+    if (fStopped) {
+        Mark(step, channel, Marking::Forget);
         return;
+    }
     if (step.OnlyWhenAdjustable && fChannels[std::size_t(channel)].OutputMode != 1) {
         --fTotal;
+        // Left out by the rule only when the output mode it follows is the
+        // generator's; after a mode that was not read, nobody knows.
+        const bool ruled = fKnown == nullptr || fKnown->Known(ReadItem::ChOutputMode, channel);
+        Mark(step, channel, ruled ? Marking::Skip : Marking::Forget);
         return;
     }
     const Answer answer = Ask(step);
     // A generator lost during the reading would answer every remaining query
     // with a time-out and an empty reply: ask no more, keep nothing of it.
     if (fPort.IsShutDown() || fPort.DeviceGone()) {
+        Mark(step, channel, Marking::Forget);
         StopAt(channel, fPartAsked,
                fPort.IsShutDown() ? ReadingOutcome::Stop::Ending : ReadingOutcome::Stop::DeviceLost);
         return;
@@ -184,6 +213,7 @@ void TStateReader::RunStep(const ReadStep& step, int channel)
     // cost the operator one prompt; every further query would cost a
     // time-out and bring nothing.
     if (fComm.LastReply() == ReplyStatus::NoReply) {
+        Mark(step, channel, Marking::Forget);
         StopAt(channel, fPartAsked, ReadingOutcome::Stop::NoReply);
         return;
     }
@@ -201,9 +231,13 @@ void TStateReader::RunStep(const ReadStep& step, int channel)
             {step.SnapshotHeader.isEmpty() ? step.Query : step.SnapshotHeader, fComm.LastReplyText()});
         Add(SnapshotReplyLine(step, answer.Text));
         fPartAsked = true;
+        Mark(step, channel, Marking::LearnWord, fComm.LastReplyText());
+        if (fHost != nullptr)
+            fHost->WordRead(step, channel, fComm.LastReplyText());
         return;
     }
     if (kind == ReplyKind::NoValue) {
+        Mark(step, channel, Marking::Forget);
         fOutcome.Unreadable.append({step.Query + QLatin1Char('?'), fComm.LastReplyText()});
         // The setting keeps its value and the window shows it unchanged. A
         // keyword goes into the snapshot as the generator replied it; a
@@ -218,6 +252,7 @@ void TStateReader::RunStep(const ReadStep& step, int channel)
     else
         StoreChannel(step, channel, answer);
     fPartAsked = true;
+    Mark(step, channel, Marking::Learn);
     if (fHost != nullptr)
         fHost->StepRead(step, channel, answer.Text);
 }
@@ -488,6 +523,15 @@ QString UnreadableReply::Shown() const
 
 QString ReadingOutcome::Report() const
 {
+    const QString faults = FaultReport();
+    const QString words = UnknownWordsNote();
+    if (faults.isEmpty() || words.isEmpty())
+        return faults + words;
+    return faults + QLatin1Char('\n') + words;
+}
+
+QString ReadingOutcome::FaultReport() const
+{
     QStringList lines;
     const QString unread =
         QStringLiteral(" Not read: ") + UnreadPart +
@@ -513,8 +557,6 @@ QString ReadingOutcome::Report() const
                                "to a file until the generator has been read again.");
         lines << text;
     }
-    if (const QString words = UnknownWordsNote(); !words.isEmpty())
-        lines << words;
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/ModelRanges.h"
 #include "model/UnitInfo.h"
+#include "settings/KnownSettings.h"
 #include "settings/ReadingPlan.h"
 #include "settings/SystemSettings.h"
 #include "settings/TChannelState.h"
@@ -33,6 +34,15 @@ public:
         Q_UNUSED(step);
         Q_UNUSED(channel);
         Q_UNUSED(reply);
+    }
+    // A keyword step's reply was a word of the generator's outside the
+    // step's list (UnknownWord): the records keep their value, the setting's
+    // value is `word` all the same.
+    virtual void WordRead(const ReadStep& step, int channel, const QString& word)
+    {
+        Q_UNUSED(step);
+        Q_UNUSED(channel);
+        Q_UNUSED(word);
     }
     // The system, trigger, gate and clock steps are over.
     virtual void SystemRead() {}
@@ -85,6 +95,8 @@ struct ReadingOutcome {
     // The operator's note in plain words, a line per matter; empty for a
     // complete reading without unknown words.
     QString Report() const;
+    // Report() without the line on unknown words: what went wrong only.
+    QString FaultReport() const;
     // The line of Report() that names the unknown words; empty without any.
     QString UnknownWordsNote() const;
 };
@@ -127,6 +139,12 @@ public:
                  TChannelStateArray& channels, ModelRanges& ranges);
 
     void SetHost(StateReaderHost* host) { fHost = host; }
+    // Which settings hold the generator's value, kept up to date by every
+    // reading: a full reading starts from nothing known, a reading of some
+    // steps changes only theirs. A step answered with a value or a word of
+    // the generator's is learnt; one whose reply was no value, or that the
+    // reading never asked because it stopped, is forgotten.
+    void SetKnown(KnownSettings* known) { fKnown = known; }
     // Called after every query with the queries done and the queries of this
     // family's reading; the total drops by one where an M41 channel's
     // amplitude is not asked.
@@ -188,6 +206,9 @@ private:
     Answer Ask(const ReadStep& step);
     void StoreSystem(const ReadStep& step, const Answer& answer);
     void StoreChannel(const ReadStep& step, int n, const Answer& answer);
+    // What a step's end says of its setting (SetKnown).
+    enum class Marking : quint8 { Learn, LearnWord, Forget, Skip };
+    void Mark(const ReadStep& step, int channel, Marking how, const QString& word = QString());
     // Nothing of an earlier reading is left.
     void Begin();
     void StopAt(int channel, bool partly, ReadingOutcome::Stop why);
@@ -215,6 +236,7 @@ private:
     TChannelStateArray& fChannels;
     ModelRanges& fRanges;
     StateReaderHost* fHost = nullptr;
+    KnownSettings* fKnown = nullptr;
     std::function<void(int, int)> fProgress;
 
     QStringList fSnapshot;

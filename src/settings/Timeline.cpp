@@ -1,6 +1,8 @@
 #include "settings/Timeline.h"
 
 #include "settings/ChannelNaming.h"
+#include "settings/KnownSettings.h"
+#include "settings/SettingControls.h"
 #include "settings/TimelineModes.h"
 
 #include <algorithm>
@@ -41,6 +43,21 @@ double ChainOffset(const TChannelStateArray& channels, int n, int channelCount)
         offset += Finite(channels[std::size_t(c)].Delay);
     }
     return offset;
+}
+
+// Whether channel n cannot be drawn: T0's own settings, or those of a
+// channel along its sync chain (itself first), are missing.
+bool ChannelUnknown(const TimelineUnread& unread, const TChannelStateArray& channels, int n, int channelCount)
+{
+    if (unread.Part[0])
+        return true;
+    unsigned visited = 0;
+    for (int c = n; c != 0 && (visited & (1u << c)) == 0; c = TimelineModes::SyncSourceOf(channels, c, channelCount)) {
+        visited |= 1u << c;
+        if (unread.Part[std::size_t(c)])
+            return true;
+    }
+    return false;
 }
 
 // The T0 periods (k) in which a signal with these patterns pulses: T0 fires
@@ -176,6 +193,41 @@ int TimelineRow::EdgeAfter(double t) const
     return after == Edges.end() ? -1 : int(after - Edges.begin());
 }
 
+bool TimelineUnread::Any() const
+{
+    return std::find(Part.begin(), Part.end(), true) != Part.end() ||
+           std::find(Mux.begin(), Mux.end(), true) != Mux.end();
+}
+
+TimelineUnread Timeline::Unread(const KnownSettings& known, ModelFamily family, const SystemSettings& system,
+                                const TChannelStateArray& channels, int channelCount)
+{
+    TimelineUnread unread;
+    const auto missing = [&known](const QList<ReadItem>& asked, int part, std::initializer_list<ReadItem> items) {
+        return std::any_of(items.begin(), items.end(), [&](ReadItem item) {
+            return asked.contains(item) && !known.Known(item, part) && !known.Skipped(item, part);
+        });
+    };
+    using I = ReadItem;
+    const QList<ReadItem> asked = AskedSettings(family, 0);
+    unread.Part[0] =
+        missing(asked, 0, {I::Period, I::PulseMode}) ||
+        (TimelineModes::ModeUsesBurstCount(system.PulseMode) && missing(asked, 0, {I::BurstCount})) ||
+        (TimelineModes::ModeUsesDutyCounts(system.PulseMode) && missing(asked, 0, {I::DutyOnCount, I::DutyOffCount}));
+    const int shown = TimelineModes::ShownChannelCount(channelCount);
+    for (int n = 1; n <= shown; ++n) {
+        const QList<ReadItem> own = AskedSettings(family, n);
+        const int mode = channels[std::size_t(n)].Mode;
+        unread.Part[std::size_t(n)] =
+            missing(own, n,
+                    {I::ChEnable, I::ChDelay, I::ChWidth, I::ChSyncSource, I::ChPolarity, I::ChMode, I::ChWaitCount}) ||
+            (TimelineModes::ModeUsesBurstCount(mode) && missing(own, n, {I::ChBurstCount})) ||
+            (TimelineModes::ModeUsesDutyCounts(mode) && missing(own, n, {I::ChDutyOnCount, I::ChDutyOffCount}));
+        unread.Mux[std::size_t(n)] = missing(own, n, {I::ChMux});
+    }
+    return unread;
+}
+
 double Timeline::DisplayPeriod(const SystemSettings& system, const TChannelStateArray& channels, int channelCount)
 {
     if (TimelineModes::PeriodUsable(system.Period))
@@ -189,7 +241,7 @@ double Timeline::DisplayPeriod(const SystemSettings& system, const TChannelState
 }
 
 TimelineInterval Timeline::Extent(const SystemSettings& system, const TChannelStateArray& channels, int channelCount,
-                                  int periods)
+                                  int periods, const TimelineUnread& unread)
 {
     const int shown = TimelineModes::ShownChannelCount(channelCount);
     const double period = DisplayPeriod(system, channels, channelCount);
@@ -197,7 +249,7 @@ TimelineInterval Timeline::Extent(const SystemSettings& system, const TChannelSt
     TimelineInterval extent{0.0, n * period};
     for (int c = 1; c <= shown; ++c) {
         const TChannelState& channel = channels[std::size_t(c)];
-        if (!TimelineModes::IsEnabled(channel))
+        if (!TimelineModes::IsEnabled(channel) || ChannelUnknown(unread, channels, c, shown))
             continue;
         const double offset = ChainOffset(channels, c, shown);
         extent.Start = std::min(extent.Start, offset);
@@ -220,12 +272,16 @@ Timeline Timeline::Compute(const SystemSettings& system, const TChannelStateArra
     const double t0 = result.T0;
     const double t1 = result.T1;
 
+    const TimelineUnread& unread = request.Unread;
     TimelineRow t0Row;
     t0Row.Name = GetChSyncName(0);
-    t0Row.Width = TimelineModes::T0DrawnWidth(system.Period);
-    const TFiredPeriods everyT0(systemPattern, TPulsePattern{}, result.Periods);
-    FillPulses(t0Row, everyT0, period, 0.0, t0Row.Width, t0, t1);
-    FillEdges(t0Row, t0, t1);
+    t0Row.Unknown = unread.Part[0];
+    if (!t0Row.Unknown) {
+        t0Row.Width = TimelineModes::T0DrawnWidth(system.Period);
+        const TFiredPeriods everyT0(systemPattern, TPulsePattern{}, result.Periods);
+        FillPulses(t0Row, everyT0, period, 0.0, t0Row.Width, t0, t1);
+        FillEdges(t0Row, t0, t1);
+    }
     result.Rows.push_back(std::move(t0Row));
 
     for (int n = 1; n <= shown; ++n) {
@@ -234,6 +290,11 @@ Timeline Timeline::Compute(const SystemSettings& system, const TChannelStateArra
         row.Kind = TimelineSignal::Channel;
         row.Channel = n;
         row.Name = GetChSyncName(n);
+        row.Unknown = ChannelUnknown(unread, channels, n, shown);
+        if (row.Unknown) {
+            result.Rows.push_back(std::move(row));
+            continue;
+        }
         row.Enabled = TimelineModes::IsEnabled(channel);
         row.Inverted = TimelineModes::IsInverted(channel);
         row.Delay = Finite(channel.Delay);
@@ -254,9 +315,17 @@ Timeline Timeline::Compute(const SystemSettings& system, const TChannelStateArra
         row.Kind = TimelineSignal::Output;
         row.Channel = n;
         row.Name = QStringLiteral("Out ") + QChar(QLatin1Char(char('A' + n - 1)));
+        const QList<int> sources = TimelineModes::MultiplexedChannels(channels[std::size_t(n)], shown);
+        row.Unknown = own.Unknown || unread.Mux[std::size_t(n)] ||
+                      std::any_of(sources.begin(), sources.end(),
+                                  [&](int source) { return result.Rows[std::size_t(source)].Unknown; });
+        if (row.Unknown) {
+            result.Rows.push_back(std::move(row));
+            continue;
+        }
         row.Enabled = own.Enabled;
         row.Inverted = own.Inverted;
-        row.Sources = TimelineModes::MultiplexedChannels(channels[std::size_t(n)], shown);
+        row.Sources = sources;
         std::vector<TimelineInterval> pulses;
         for (const int source : row.Sources) {
             const TimelineRow& from = result.Rows[std::size_t(source)];

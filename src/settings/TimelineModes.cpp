@@ -87,6 +87,16 @@ qint64 TPulsePattern::MemberAt(qint64 m) const
     return SatAdd(First, SatAdd(SatMul(m / On, On + Off), m % On));
 }
 
+bool ModeUsesBurstCount(int mode)
+{
+    return mode == kModeBurst;
+}
+
+bool ModeUsesDutyCounts(int mode)
+{
+    return mode == kModeDutyCycle;
+}
+
 qint64 CountOf(qint32 value)
 {
     return qint64(quint32(value));

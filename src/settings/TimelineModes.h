@@ -44,6 +44,12 @@ TPulsePattern SystemPattern(const SystemSettings& system);
 // Which T0 pulses a channel answers, counted among the T0 pulses that fired.
 TPulsePattern ChannelPattern(const TChannelState& channel);
 
+// Whether a pulse mode (system or channel, numbered as the token tables
+// number them) counts with the burst count, or with the duty-cycle on and
+// off counts.
+bool ModeUsesBurstCount(int mode);
+bool ModeUsesDutyCounts(int mode);
+
 // A count as the cache holds it: the 32-bit value read as unsigned, so a count
 // above 2^31 that landed in a signed field keeps its size.
 qint64 CountOf(qint32 value);

@@ -1,6 +1,8 @@
 #include "storage/SettingsCompare.h"
 
 #include "link/Communication.h"
+#include "model/SpokenNames.h"
+#include "settings/TokenTables.h"
 #include "settings/WireFormat.h"
 #include "storage/SettingsFile.h"
 #include "storage/SettingsFileCommands.h"
@@ -121,9 +123,90 @@ CompareOutcome Judge(CompareOutcome outcome, const ReadingOutcome& reading, cons
     return outcome;
 }
 
+// The key of a header for the display tables: a system header as it is,
+// a channel header ":PULSn…" as its suffix after the channel (":DEL").
+QString DisplayKey(const QString& header)
+{
+    const QString key = header.toUpper();
+    const QLatin1String prefix(":PULS");
+    if (key.size() >= prefix.size() + 2 && key.startsWith(prefix) && key.at(prefix.size()) >= QLatin1Char('1') &&
+        key.at(prefix.size()) <= QLatin1Char('8'))
+        return key.mid(prefix.size() + 1);
+    return key;
+}
+
+QString UnitOfKey(const QString& key)
+{
+    for (const char* seconds : {":PULS0:PER", ":DEL", ":WIDT"}) {
+        if (key == QLatin1String(seconds))
+            return QStringLiteral("s");
+    }
+    for (const char* volts : {":PULS0:TRIG:LEV", ":PULS0:EXT:LEV", ":PULS0:GATE:LEV", ":PULS0:ICL:LEV", ":OUTP:AMPL"}) {
+        if (key == QLatin1String(volts))
+            return QStringLiteral("V");
+    }
+    return QString();
+}
+
+// The lists a keyword of `key` may come from; where the families' lists
+// differ, each family's, since a file does not say its family.
+QList<TokenTable> TablesOfKey(const QString& key)
+{
+    if (key == QLatin1String(":PULS0:MOD"))
+        return {PulseModeTokens()};
+    if (key == QLatin1String(":PULS0:TRIG:MODE"))
+        return {TriggerModeTokens(ModelFamily::M41)};
+    if (key == QLatin1String(":PULS0:TRIG:EDG"))
+        return {TriggerEdgeTokens()};
+    if (key == QLatin1String(":PULS0:GATE:MOD"))
+        return {GateModeTokens()};
+    if (key == QLatin1String(":PULS0:GATE:LOG"))
+        return {GateLogicTokens()};
+    if (key == QLatin1String(":PULS0:ICL"))
+        return {InputClockTokens(ModelFamily::M42), InputClockTokens(ModelFamily::M43)};
+    if (key == QLatin1String(":PULS0:ICL:OPT"))
+        return {InputClockOptionTokens()};
+    if (key == QLatin1String(":CMOD"))
+        return {ChannelModeTokens()};
+    if (key == QLatin1String(":POL"))
+        return {PolarityTokens()};
+    if (key == QLatin1String(":CGAT"))
+        return {ChannelGateModeTokens()};
+    if (key == QLatin1String(":OUTP:MOD"))
+        return {OutputModeTokens()};
+    return {};
+}
+
+bool IsSwitchKey(const QString& key)
+{
+    return key == QLatin1String(":STAT") || key == QLatin1String(":PULS0:COUN:STAT") ||
+           key == QLatin1String(":SYST:AUT");
+}
+
 } // namespace
 
 namespace SettingsCompare {
+
+QString DisplayValue(const QString& header, const QString& value)
+{
+    const QString text = value.trimmed();
+    const QString key = DisplayKey(header);
+    double number = 0.0;
+    if (const std::optional<int> decimals = WireDecimals(header); decimals && NumberOf(text, number))
+        return EngineeringValue(number, *decimals, UnitOfKey(key), UnitWords::Symbols);
+    for (const TokenTable& table : TablesOfKey(key)) {
+        if (const std::optional<int> index = table.Find(text.toUpper()))
+            return table.EntryAt(*index);
+    }
+    if (IsSwitchKey(key)) {
+        const QString upper = text.toUpper();
+        if (upper == QLatin1String("1") || upper == QLatin1String("ON"))
+            return QStringLiteral("On");
+        if (upper == QLatin1String("0") || upper == QLatin1String("OFF"))
+            return QStringLiteral("Off");
+    }
+    return text;
+}
 
 bool SameValue(const QString& header, const QString& generator, const QString& file)
 {

@@ -50,6 +50,14 @@ inline constexpr double kRelativeTolerance = 1e-12;
 // case; empty for a header the panel does not know.
 QString SettingName(const QString& header);
 
+// A value of the setting `header` as the window shows it, not as the file
+// spells it: a time or a level in engineering form with its unit, to the
+// decimals of the wire ("5E-6" for a delay is "5 µs", "0.50" for a level
+// "500 mV"); a keyword as its drop-down list shows it ("BURS" is "Burst", in
+// any case); a switch as "On" or "Off". Anything else, and a value that is no
+// value of its setting, is shown as it stands (trimmed).
+QString DisplayValue(const QString& header, const QString& value);
+
 // The differences, in the order of the generator's lines, then the settings
 // only the file has, in its order. Headers are matched in any case (the
 // generator takes ":puls2:del" as ":PULS2:DEL"). Empty lines and comment

@@ -96,14 +96,29 @@ void TCompareWindow::Show(const CompareOutcome& outcome)
         auto* name = new QTableWidgetItem(setting);
         name->setData(Qt::UserRole, difference.Header);
         DifferencesTable->setItem(row, 0, name);
-        DifferencesTable->setItem(row, 1,
-                                  new QTableWidgetItem(ValueText(
-                                      difference.Generator, difference.What != SettingDifference::Kind::OnlyInFile)));
-        DifferencesTable->setItem(row, 2,
-                                  new QTableWidgetItem(ValueText(
-                                      difference.File, difference.What != SettingDifference::Kind::OnlyInGenerator)));
+        DifferencesTable->setItem(
+            row, 1,
+            new QTableWidgetItem(ValueText(difference.Header, difference.Generator,
+                                           difference.What != SettingDifference::Kind::OnlyInFile)));
+        DifferencesTable->setItem(
+            row, 2,
+            new QTableWidgetItem(ValueText(difference.Header, difference.File,
+                                           difference.What != SettingDifference::Kind::OnlyInGenerator)));
     }
     RestoreBtn->setEnabled(outcome.Result != CompareOutcome::Kind::Unreadable);
+}
+
+void TCompareWindow::MarkRestoring()
+{
+    SummaryLbl->setText(RestoringText());
+    DifferencesTable->setRowCount(0);
+    DifferencesTable->hide();
+    RestoreBtn->setEnabled(false);
+}
+
+QString TCompareWindow::RestoringText()
+{
+    return QStringLiteral("Restoring the file: the comparison follows when the restore has ended.");
 }
 
 void TCompareWindow::RestoreBtnClick()
@@ -138,7 +153,7 @@ QString TCompareWindow::Summary(const CompareOutcome& outcome)
     return QString();
 }
 
-QString TCompareWindow::ValueText(const QString& value, bool present)
+QString TCompareWindow::ValueText(const QString& header, const QString& value, bool present)
 {
-    return present ? value : QStringLiteral("(no line)");
+    return present ? SettingsCompare::DisplayValue(header, value) : QStringLiteral("(no line)");
 }

@@ -1,7 +1,9 @@
 #include "ui/NetworkFace.h"
 
+#include "network/FarPanel.h"
 #include "network/FollowPlan.h"
 #include "platform/Dialogs.h"
+#include "platform/PortDirectory.h"
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
 
@@ -11,6 +13,43 @@
 namespace {
 
 constexpr int kOwedPollRetryMs = 2;
+
+// The window's terminal echo, passed through; a command line of the window's
+// or a replay's that the generator answered with no error reply is noted as
+// accepted. Clients' lines are noted by the listener itself.
+class TAcceptedLinesEcho : public TerminalEcho {
+public:
+    TAcceptedLinesEcho(TerminalEcho& shown, const Communication& comm, CommandListener& listener)
+        : fShown(shown), fComm(comm), fListener(listener)
+    {}
+    void AppendLine(const QString& line, TerminalColour colour) override
+    {
+        fShown.AppendLine(line, colour);
+        // The echo is "(hh:nn:ss.zzz) " and the line.
+        const qsizetype start = line.indexOf(QStringLiteral(") "));
+        const QString text = line.mid(start >= 0 ? start + 2 : 0);
+        if (colour == TerminalColour::Command) {
+            fCommand = text;
+            return;
+        }
+        if (!fCommand.isEmpty() && fComm.LastReply() == ReplyStatus::Answered &&
+            !fComm.LastReplyText().startsWith(QLatin1Char('?')))
+            fListener.NoteAccepted(fCommand.toLatin1());
+        fCommand.clear();
+    }
+    void AppendClientLine(const QString& line, TerminalColour colour) override
+    {
+        fCommand.clear();
+        fShown.AppendClientLine(line, colour);
+    }
+    void Clear() override { fShown.Clear(); }
+
+private:
+    TerminalEcho& fShown;
+    const Communication& fComm;
+    CommandListener& fListener;
+    QString fCommand;
+};
 
 } // namespace
 
@@ -43,6 +82,22 @@ TNetworkFace::TNetworkFace(TMainForm& form, const ListenOptions& options)
         const bool silence = current != nullptr && current->Comm.AskingAboutSilence();
         Listener.AnswerInFlight(silence ? ClientError::NoReply : ClientError::Operator);
     });
+    fAcceptedEcho = std::make_unique<TAcceptedLinesEcho>(link.Echo, link.Comm, Listener);
+    link.Comm.SetTerminal(fAcceptedEcho.get());
+    fEchoLink = &link;
+    // A panel on another panel: that one paces the generator and tells what
+    // others changed there.
+    fFarPanel = FarPanel::Probe(link.Ports.DevicePath(link.ComPort.Port()), link.ComPort, link.Comm);
+    if (fFarPanel) {
+        FarPanel::UseFarPanel(link.ComPort, link.Comm);
+        // Followed from here on: what changes there before the first poll is
+        // told by that poll.
+        quint64 number = 0;
+        if (FarPanel::ChangesFollowUp(link.Comm.QueryValue(QByteArrayLiteral("&CHANGES")), ModelFamily::None, 0,
+                                      &number))
+            fFarChanges = number;
+        connect(&link.Poll, &StatusPoll::PollEnded, this, &TNetworkFace::FollowFarPanel);
+    }
     connect(&link.Poll.StatusTimer(), &QTimer::timeout, this, [this] {
         if (fForm.Link != nullptr && fForm.Link->Flags.PumpBusy && Listener.Listening() && !fPollOwed) {
             fPollOwed = true;
@@ -54,6 +109,8 @@ TNetworkFace::TNetworkFace(TMainForm& form, const ListenOptions& options)
 TNetworkFace::~TNetworkFace()
 {
     fDialogs.SetBeforeAsking({});
+    if (fEchoLink != nullptr)
+        fEchoLink->Comm.SetTerminal(&fEchoLink->Echo);
 }
 
 TNetworkFace* TNetworkFace::Attach(TMainForm& form, const ListenOptions& options)
@@ -104,10 +161,68 @@ void TNetworkFace::ShowCaption()
     QString title = fForm.windowTitle();
     if (!fNote.isEmpty())
         title.remove(fNote);
-    fNote = Listener.Listening() ? CaptionNote(Listener.EndpointsText(), Listener.Options().ReadOnly) : QString();
+    fNote = (Listener.Listening() ? CaptionNote(Listener.EndpointsText(), Listener.Options().ReadOnly) : QString()) +
+            fFarNote;
     fSettingCaption = true;
     fForm.setWindowTitle(title + fNote);
     fSettingCaption = false;
+}
+
+QString TNetworkFace::FarLockNote(const QString& device)
+{
+    return QStringLiteral(" - another client of the panel at ") + device + QStringLiteral(" has locked the generator");
+}
+
+ListenerHost::GeneratorPort TNetworkFace::Generator() const
+{
+    const TMainFormLink* link = fForm.Link;
+    if (link == nullptr)
+        return {};
+    const int number = link->ComPort.Port();
+    return {QStringLiteral("COM") + QString::number(number), link->Ports.DevicePath(number), link->ComPort.Baud()};
+}
+
+void TNetworkFace::FollowFarPanel()
+{
+    TMainFormLink* link = fForm.Link;
+    if (link == nullptr || link->ComPort.IsShutDown() || link->Flags.PumpBusy || link->Flags.StatusPollBusy ||
+        link->Flags.CommandsDisabled || link->ComPort.InUse() || link->FileCommands.Running())
+        return;
+    // As the poll does: the pump keeps off while these exchanges wait.
+    link->Flags.StatusPollBusy = true;
+    const QString status = link->Comm.QueryValue(QByteArrayLiteral("&STATUS"));
+    const bool statusAnswered = link->Comm.LastReply() == ReplyStatus::Answered;
+    // The exchange puts the "?" after the last word: "&CHANGES 41?".
+    const QByteArray ask =
+        fFarChanges.has_value() ? "&CHANGES " + QByteArray::number(*fFarChanges) : QByteArray("&CHANGES");
+    const QString changes = link->ComPort.IsShutDown() ? QString() : link->Comm.QueryValue(ask);
+    link->Flags.StatusPollBusy = false;
+    if (link->ComPort.IsShutDown())
+        return;
+    if (statusAnswered) {
+        const bool lockedByOther = status.contains(QLatin1String(" lock=client-"));
+        const QString note = lockedByOther ? FarLockNote(link->Ports.DevicePath(link->ComPort.Port())) : QString();
+        if (note != fFarNote) {
+            fFarNote = note;
+            ShowCaption();
+        }
+    }
+    quint64 number = 0;
+    const std::optional<FollowUp> follow =
+        FarPanel::ChangesFollowUp(changes, link->Info.Family, link->Info.ChannelCount, &number);
+    if (!follow)
+        return;
+    fFarChanges = number;
+    if (follow->Empty())
+        return;
+    if (follow->FullReading) {
+        link->Pump.RequestRefresh();
+        return;
+    }
+    link->Flags.StatusPollBusy = true;
+    for (const FollowUp::Part& part : follow->Parts)
+        fForm.ReadSettingsBack(part.Steps, part.Channel);
+    link->Flags.StatusPollBusy = false;
 }
 
 bool TNetworkFace::PanelBusy() const

@@ -7,6 +7,8 @@
 
 #include "model/SpokenNames.h"
 #include "model/ValueEntry.h"
+#include "settings/SettingControls.h"
+#include "ui/TAnnouncer.h"
 #include "ui/TPlusSpinEdit.h"
 
 namespace {
@@ -82,11 +84,26 @@ SpinEditAccessible::SpinEditAccessible(TPlusSpinEdit* Spin) : QAccessibleWidget(
         QAccessibleValueChangeEvent event(Spin, Spin->Value());
         QAccessible::updateAccessibility(&event);
     });
+    // The program writes steps too (ranges at a reading); only the
+    // operator's choice of digit, made with the focus here, is said.
+    fStepConnection = QObject::connect(Spin, &TPlusSpinEdit::OnSetIncrement, Spin, [this, Spin] {
+        if (!Spin->hasFocus())
+            return;
+        QString step = SpokenStep(Spin->Increment(), Spin->Unit());
+        step[0] = step[0].toUpper();
+        ShowNote(step + QLatin1Char('.'));
+    });
 }
 
 SpinEditAccessible::~SpinEditAccessible()
 {
     QObject::disconnect(fChangeConnection);
+    QObject::disconnect(fStepConnection);
+}
+
+SpinEditAccessible* SpinEditAccessible::Of(TPlusSpinEdit* Spin)
+{
+    return dynamic_cast<SpinEditAccessible*>(QAccessible::queryAccessibleInterface(Spin));
 }
 
 void SpinEditAccessible::Install()
@@ -112,9 +129,16 @@ void* SpinEditAccessible::interface_cast(QAccessible::InterfaceType Type)
 QString SpinEditAccessible::text(QAccessible::Text Kind) const
 {
     if (Kind == QAccessible::Value)
-        return SpokenValue(Spin()->Text(), Spin()->Unit());
-    if (Kind == QAccessible::Description && !fNote.isEmpty()) {
-        const QString hint = QAccessibleWidget::text(Kind);
+        return EngineeringValue(Spin()->Value(), Spin()->Decimals(), Spin()->Unit(), UnitWords::Names) +
+               QStringLiteral(", ") + SpokenStep(Spin()->Increment(), Spin()->Unit());
+    if (Kind == QAccessible::Description && (!fNote.isEmpty() || Spin()->IsUnread())) {
+        QString hint = QAccessibleWidget::text(Kind);
+        // An unread value is said before the hint, unless the hint (the
+        // window's tooltip) says it already.
+        if (Spin()->IsUnread() && !hint.contains(NotReadShown(), Qt::CaseInsensitive))
+            hint = hint.isEmpty() ? NotReadNote() : NotReadNote() + QLatin1Char(' ') + hint;
+        if (fNote.isEmpty())
+            return hint;
         return hint.isEmpty() ? fNote : fNote + QLatin1Char(' ') + hint;
     }
     return QAccessibleWidget::text(Kind);
@@ -130,6 +154,10 @@ void SpinEditAccessible::ShowNote(const QString& Note)
         return;
     QAccessibleEvent event(Spin(), QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
+    // Qt 6.4's bridge passes a description change on with the object where
+    // the new text belongs, and Orca 43 speaks nothing for it: the note is
+    // announced as well.
+    TAnnouncer::Announce(Spin(), Note);
 }
 
 QAccessible::State SpinEditAccessible::state() const

@@ -1,14 +1,26 @@
 #include "ui/SpinEditEntry.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRegion>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QToolTip>
 
 #include <algorithm>
+#include <optional>
 
+#include "model/SpokenNames.h"
+#include "ui/SpinEditAccessible.h"
+#include "ui/TAnnouncer.h"
 #include "ui/TPlusSpinEdit.h"
 
 namespace {
@@ -39,6 +51,13 @@ EntryLimits LimitsOf(const TPlusSpinEdit& Spin)
 bool Usable(const TPlusSpinEdit* Spin)
 {
     return Spin != nullptr && Spin->Enabled() && Spin->isEnabled() && Spin->isVisible();
+}
+
+// The same value as the control shows it, to its decimals.
+bool SameAsShown(double A, double B, int Decimals)
+{
+    return EngineeringValue(A, Decimals, QString(), UnitWords::Symbols) ==
+           EngineeringValue(B, Decimals, QString(), UnitWords::Symbols);
 }
 
 } // namespace
@@ -98,6 +117,49 @@ QString SpinEditEntry::NoteFor(const ValueEntryResult& Result, int Decimals, con
     return {};
 }
 
+QString SpinEditEntry::UnchangedNote(double Value, int Decimals, const QString& Unit)
+{
+    return QStringLiteral("Already ") + EntryValueText(Value, Decimals, Unit) + QStringLiteral(": nothing sent.");
+}
+
+QList<QRect> SpinEditEntry::CaptionRects(const QWidget* Window, const QWidget* Except)
+{
+    QList<QRect> rects;
+    const auto placed = [Window](const QWidget* w, QSize size) { return QRect(w->mapTo(Window, QPoint(0, 0)), size); };
+    const auto counts = [Except](const QWidget* w) {
+        return w->isVisible() && (Except == nullptr || (w != Except && !Except->isAncestorOf(w)));
+    };
+    for (const QGroupBox* box : Window->findChildren<QGroupBox*>()) {
+        if (!counts(box) || box->title().isEmpty())
+            continue;
+        // The title where the style draws it, and the group's top line it
+        // interrupts.
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.textAlignment = box->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        rects << title.translated(box->mapTo(Window, QPoint(0, 0)))
+                     .united(placed(box, QSize(box->width(), box->fontMetrics().height())));
+    }
+    for (const QLabel* label : Window->findChildren<QLabel*>()) {
+        if (counts(label) && !label->text().isEmpty())
+            rects << placed(label, label->size());
+    }
+    for (const QTabBar* tabs : Window->findChildren<QTabBar*>()) {
+        if (counts(tabs))
+            rects << placed(tabs, tabs->size());
+    }
+    for (const QAbstractButton* button : Window->findChildren<QAbstractButton*>()) {
+        const bool captioned =
+            qobject_cast<const QCheckBox*>(button) != nullptr || qobject_cast<const QRadioButton*>(button) != nullptr;
+        if (captioned && counts(button) && !button->text().isEmpty())
+            rects << placed(button, button->size());
+    }
+    return rects;
+}
+
 // ----------------------------------------------------------------------------
 // Opening and closing
 
@@ -139,6 +201,10 @@ SpinEditEntry::SpinEditEntry(TPlusSpinEdit* Spin) : QFrame(Spin->window()), fSpi
     // Read out as the control it stands for.
     fEditor->setAccessibleName(Spin->accessibleName().isEmpty() ? Spin->objectName() : Spin->accessibleName());
     fEditor->setAccessibleDescription(HintFor(Spin->Unit()));
+    // The value as it stands, in the form the entry reads, to be replaced
+    // by typing or edited in place.
+    fEditor->setText(EngineeringValue(Spin->Value(), Spin->Decimals(), Spin->Unit(), UnitWords::Symbols));
+    fEditor->selectAll();
     fEditor->installEventFilter(this);
 
     fNote = new QLabel(this);
@@ -191,10 +257,21 @@ void SpinEditEntry::Enter()
     }
     const QString unit = spin->Unit();
     const ValueEntryResult result = EnterValue(fEditor->text(), unit, LimitsOf(*spin));
+    // Nothing would change: the entry closes with a word instead of a line.
+    if (result.Outcome != EntryOutcome::Refused && SameAsShown(result.Value, spin->Value(), spin->Decimals())) {
+        const QString word = UnchangedNote(spin->Value(), spin->Decimals(), unit);
+        // Told before the focus returns, so that the control is announced
+        // with its word.
+        if (SpinEditAccessible* accessible = SpinEditAccessible::Of(spin))
+            accessible->ShowNote(word);
+        Close(true);
+        QToolTip::showText(spin->mapToGlobal(QPoint(0, spin->height())), word, spin, QRect(), 4000);
+        return;
+    }
     switch (result.Outcome) {
     case EntryOutcome::Refused:
         fPending.reset();
-        ShowNote(NoteFor(result, spin->Decimals(), unit));
+        ShowNote(NoteFor(result, spin->Decimals(), unit), true);
         fEditor->setFocus(Qt::OtherFocusReason);
         return;
     case EntryOutcome::Clamped:
@@ -203,7 +280,7 @@ void SpinEditEntry::Enter()
         // changed meanwhile: then the note names the new value first.
         if (!fPending || *fPending != result.Value) {
             fPending = result.Value;
-            ShowNote(NoteFor(result, spin->Decimals(), unit));
+            ShowNote(NoteFor(result, spin->Decimals(), unit), true);
             return;
         }
         break;
@@ -277,10 +354,16 @@ bool SpinEditEntry::eventFilter(QObject* Watched, QEvent* Event)
 // ----------------------------------------------------------------------------
 // Geometry
 
-void SpinEditEntry::ShowNote(const QString& Text)
+void SpinEditEntry::ShowNote(const QString& Text, bool Said)
 {
     fNote->setText(Text);
     fNote->setAccessibleName(Text);
+    // The description is what a screen reader reads with the editor; a note
+    // about an Enter is announced as well, since Orca 43 does not speak a
+    // description change that comes through Qt 6.4's bridge.
+    fEditor->setAccessibleDescription(Text);
+    if (Said)
+        TAnnouncer::Announce(this, Text);
     PlaceOverSpin();
 }
 
@@ -289,9 +372,8 @@ void SpinEditEntry::PlaceOverSpin()
     if (!fSpin)
         return;
     const QWidget* window = parentWidget();
-    const QPoint at = fSpin->mapTo(window, QPoint(0, 0));
-    const QSize spinSize = fSpin->size();
-    const int windowWidth = std::max(window->width(), spinSize.width());
+    const QRect spin(fSpin->mapTo(window, QPoint(0, 0)), fSpin->size());
+    const QRect inside(QPoint(0, 0), QSize(std::max(window->width(), spin.width()), window->height()));
 
     // The note is as wide as its text on one line, at least as wide as the
     // control, at most as wide as the window; only a longer text wraps. (A
@@ -299,19 +381,52 @@ void SpinEditEntry::PlaceOverSpin()
     const QMargins margins = fNote->contentsMargins();
     const int oneLine = fNote->fontMetrics().horizontalAdvance(fNote->text()) + margins.left() + margins.right() +
                         2 * fNote->margin() + 2;
-    const int noteWidth = std::clamp(oneLine, spinSize.width(), std::max(spinSize.width(), windowWidth));
+    const int noteWidth = std::clamp(oneLine, spin.width(), inside.width());
     const int noteHeight =
         fNote->heightForWidth(noteWidth) > 0 ? fNote->heightForWidth(noteWidth) : fNote->sizeHint().height();
-    // Left-aligned with the control unless the window ends first.
-    const int left = std::max(0, std::min(at.x(), windowWidth - noteWidth));
-    const int width = std::max(at.x() + spinSize.width(), left + noteWidth) - left;
-    // Under the control, or over it where the window ends below.
-    const bool above = at.y() + spinSize.height() + noteHeight > window->height() && at.y() >= noteHeight;
-    const int top = above ? at.y() - noteHeight : at.y();
+    // Under the control, left-aligned with it unless the window ends first,
+    // is where the eye looks; over it and beside it come next. Where each of
+    // these covers a caption, the note moves just clear of the caption in
+    // its way: of all the places inside the window that cover no caption and
+    // not the control, the one nearest the control, the earlier on a tie.
+    const QList<QRect> captions = CaptionRects(window, this);
+    const int alignedLeft = std::max(0, std::min(spin.left(), inside.width() - noteWidth));
+    QList<int> tops{spin.bottom() + 1, spin.top() - noteHeight, spin.top()};
+    QList<int> lefts{alignedLeft, spin.right() + 1, spin.left() - noteWidth};
+    for (const QRect& caption : captions) {
+        tops << caption.bottom() + 1 << caption.top() - noteHeight;
+        lefts << caption.right() + 1 << caption.left() - noteWidth;
+    }
+    const auto free = [&captions, &spin](const QRect& place) {
+        return !place.intersects(spin) && std::none_of(captions.cbegin(), captions.cend(),
+                                                       [&place](const QRect& c) { return c.intersects(place); });
+    };
+    // The gap between the note and the control, across and down.
+    const auto gap = [&spin](const QRect& place) {
+        const int across = std::max({0, place.left() - spin.right(), spin.left() - place.right()});
+        const int down = std::max({0, place.top() - spin.bottom(), spin.top() - place.bottom()});
+        return across + down;
+    };
+    std::optional<QRect> chosen;
+    for (const int top : tops) {
+        for (const int left : lefts) {
+            const QRect place(left, top, noteWidth, noteHeight);
+            if (inside.contains(place) && free(place) && (!chosen || gap(place) < gap(*chosen)))
+                chosen = place;
+        }
+    }
+    // Every place covers a caption: under the control, or over it where the
+    // window ends below, as long as the window is big enough for either.
+    if (!chosen) {
+        const QRect below(alignedLeft, spin.bottom() + 1, noteWidth, noteHeight);
+        const QRect above(alignedLeft, spin.top() - noteHeight, noteWidth, noteHeight);
+        chosen = inside.contains(below) || !inside.contains(above) ? below : above;
+    }
 
-    setGeometry(left, top, width, spinSize.height() + noteHeight);
-    fEditor->setGeometry(at.x() - left, above ? noteHeight : 0, spinSize.width(), spinSize.height());
-    fNote->setGeometry(0, above ? 0 : spinSize.height(), noteWidth, noteHeight);
+    const QRect frame = spin.united(*chosen);
+    setGeometry(frame);
+    fEditor->setGeometry(spin.translated(-frame.topLeft()));
+    fNote->setGeometry(chosen->translated(-frame.topLeft()));
     // The corner beside the control that neither covers stays the window's,
     // so a click there reaches the control under it.
     setMask(QRegion(fEditor->geometry()) + QRegion(fNote->geometry()));

@@ -17,15 +17,24 @@ class TPlusSpinEdit;
 // Enter and from the control's context menu, never on a double click (that
 // zeroes the digits right of the clicked one, as it always has).
 //
+// It opens holding the control's value in engineering form, selected
+// ("12.5 µs"), so that typing replaces it and the arrow keys edit it in place.
 // It lives in the spin edit's window, at the spin edit's place and size, with
-// a one-line note under it (over it where the window ends) that names the
-// unit first and later says what Enter would do. Enter reads the text
+// a one-line note beside it that names the unit first and later says what
+// Enter would do. The note goes under the control, else over it, to its right
+// or to its left: the first of these places inside the window that covers no
+// caption (a group's title, a label, a tab, a check box's text). The note is
+// also the editor's accessible description, and each note that answers an
+// Enter is announced (TAnnouncer), so a screen reader speaks it before the
+// operator presses Enter again. Enter reads the text
 // (ValueEntry) against the control's limits and finest step:
 // - exact: the value is written to the control once, so its change event
 //   sends exactly one line, and the entry closes;
 // - clamped or rounded: nothing is sent yet, the note says what would be
 //   sent, and a second Enter sends that;
-// - refused: the note says why and the text stays for correction.
+// - refused: the note says why and the text stays for correction;
+// - the value the control holds already: nothing is sent, the entry closes
+//   and the control says so (a tip under it, its accessible description).
 // Escape, or the focus going elsewhere in the window, closes it and leaves
 // everything as it was. Closing gives the focus back to the spin edit.
 class SpinEditEntry : public QFrame {
@@ -47,6 +56,12 @@ public:
     static QString HintFor(const QString& Unit);
     // What the note says after Enter; empty for an exact value.
     static QString NoteFor(const ValueEntryResult& Result, int Decimals, const QString& Unit);
+    // The word said when Enter would send the value the control holds.
+    static QString UnchangedNote(double Value, int Decimals, const QString& Unit);
+    // The rectangles of `Window` a note must not cover: the captions of
+    // groups, labels with text, tab bars and the texts of check boxes, in the
+    // window's coordinates; `Except` and what is inside it are left out.
+    static QList<QRect> CaptionRects(const QWidget* Window, const QWidget* Except);
 
     TPlusSpinEdit* Spin() const { return fSpin; }
     QLineEdit* Editor() const { return fEditor; }
@@ -62,7 +77,8 @@ private:
     void Enter();
     // Closes without sending; the focus goes back to the spin edit when asked.
     void Close(bool GiveFocusBack);
-    void ShowNote(const QString& Text);
+    // `Said`: the note answers an Enter and is announced.
+    void ShowNote(const QString& Text, bool Said = false);
     void PlaceOverSpin();
 
     QPointer<TPlusSpinEdit> fSpin;

@@ -1,8 +1,40 @@
 #include "ui/TCheckListBox.h"
 
+#include "settings/SettingControls.h"
+
 #include <QKeyEvent>
 
 #include <algorithm>
+
+namespace {
+
+// While the list is unread, each item keeps its own mark and tooltip here.
+constexpr int kMarkRole = Qt::UserRole + 1;
+constexpr int kToolTipRole = Qt::UserRole + 2;
+
+QString UnreadToolTip(const QString& own)
+{
+    return own.isEmpty() ? NotReadNote() : NotReadNote() + QLatin1Char('\n') + own;
+}
+
+void ShowUnread(QListWidgetItem* row)
+{
+    row->setData(kMarkRole, int(row->checkState()));
+    row->setData(kToolTipRole, row->toolTip());
+    row->setCheckState(Qt::PartiallyChecked);
+    row->setToolTip(UnreadToolTip(row->toolTip()));
+}
+
+// `mark`: the mark the item shows from now on.
+void ShowRead(QListWidgetItem* row, Qt::CheckState mark)
+{
+    row->setToolTip(row->data(kToolTipRole).toString());
+    row->setData(kMarkRole, QVariant());
+    row->setData(kToolTipRole, QVariant());
+    row->setCheckState(mark);
+}
+
+} // namespace
 
 TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent)
 {
@@ -17,7 +49,7 @@ TCheckListBox::TCheckListBox(QWidget* parent) : QListWidget(parent)
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     setLineWidth(1);
-    connect(this, &QListWidget::itemClicked, this, [this] { emit OnClick(); });
+    connect(this, &QListWidget::itemClicked, this, &TCheckListBox::Clicked);
     UpdateGrid();
 }
 
@@ -45,19 +77,45 @@ void TCheckListBox::AddItems(const QStringList& Texts)
         auto* item = new QListWidgetItem(text, this);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
+        if (fUnread)
+            ShowUnread(item);
     }
 }
 
 bool TCheckListBox::Checked(int Index) const
 {
     const QListWidgetItem* row = item(Index);
-    return row != nullptr && row->checkState() == Qt::Checked;
+    if (row == nullptr)
+        return false;
+    if (fUnread)
+        return row->data(kMarkRole).toInt() == Qt::Checked;
+    return row->checkState() == Qt::Checked;
 }
 
 void TCheckListBox::setChecked(int Index, bool NewValue)
 {
-    if (QListWidgetItem* row = item(Index))
-        row->setCheckState(NewValue ? Qt::Checked : Qt::Unchecked);
+    QListWidgetItem* row = item(Index);
+    if (row == nullptr)
+        return;
+    const Qt::CheckState mark = NewValue ? Qt::Checked : Qt::Unchecked;
+    if (fUnread)
+        row->setData(kMarkRole, int(mark));
+    else
+        row->setCheckState(mark);
+}
+
+void TCheckListBox::SetUnread(bool NewValue)
+{
+    if (NewValue == fUnread)
+        return;
+    fUnread = NewValue;
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem* row = item(i);
+        if (fUnread)
+            ShowUnread(row);
+        else
+            ShowRead(row, Qt::CheckState(row->data(kMarkRole).toInt()));
+    }
 }
 
 void TCheckListBox::ToggleItem(int Index)
@@ -68,6 +126,25 @@ void TCheckListBox::ToggleItem(int Index)
         return;
     setCurrentItem(row);
     row->setCheckState(row->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    Clicked();
+}
+
+void TCheckListBox::Clicked()
+{
+    if (fUnread) {
+        bool set = false;
+        for (int i = 0; i < count(); ++i)
+            set = set || item(i)->checkState() != Qt::PartiallyChecked;
+        if (!set)
+            return;
+        // What the operator sees is what goes out: the item clicked as it is
+        // now, the others unticked rather than a mark nobody read.
+        fUnread = false;
+        for (int i = 0; i < count(); ++i) {
+            QListWidgetItem* row = item(i);
+            ShowRead(row, row->checkState() == Qt::PartiallyChecked ? Qt::Unchecked : row->checkState());
+        }
+    }
     emit OnClick();
 }
 
@@ -83,7 +160,7 @@ void TCheckListBox::keyPressEvent(QKeyEvent* Event)
     const bool toggles = Event->key() == Qt::Key_Space && currentItem() != nullptr;
     QListWidget::keyPressEvent(Event);
     if (toggles)
-        emit OnClick();
+        Clicked();
 }
 
 void TCheckListBox::UpdateGrid()

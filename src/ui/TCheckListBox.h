@@ -18,7 +18,7 @@ public:
     int ItemHeight() const { return fItemHeight; }
     void setItemHeight(int NewValue);
 
-    // Appends checkable, unchecked items.
+    // Appends checkable, unchecked items (shown partial while unread).
     void AddItems(const QStringList& Texts);
     bool Checked(int Index) const;
     void setChecked(int Index, bool NewValue);
@@ -27,6 +27,17 @@ public:
     // one, its mark flips and OnClick is raised. Nothing on a disabled list
     // or item.
     void ToggleItem(int Index);
+
+    // Our own: the marks are not the generator's (the setting was not read).
+    // Every item then shows a partial mark and says so in its tooltip; the
+    // marks written meanwhile (setChecked) are kept underneath and shown
+    // again when the list is no longer unread. The operator's click that
+    // sets an item ends the unread state at once, WYSIWYG: that item as the
+    // click left it, every other item unticked, and OnClick is raised. A
+    // click that sets nothing on an unread list raises nothing: there is no
+    // mask the operator chose.
+    bool IsUnread() const { return fUnread; }
+    void SetUnread(bool NewValue);
 
 signals:
     void OnClick();
@@ -37,7 +48,10 @@ protected:
 
 private:
     void UpdateGrid();
+    // Raises OnClick for an operator's click, ending the unread state first.
+    void Clicked();
 
     int fColumns = 1;
     int fItemHeight = 17;
+    bool fUnread = false;
 };

@@ -27,6 +27,7 @@ struct TStartupServices;
 class TPlusSpinEdit;
 struct HandlerResult;
 struct ReadStep;
+enum class ReplyStatus : quint8;
 
 // One control per output channel: entries 1 to 8 are channels A to H, entry 0
 // stays empty so that a channel number indexes the list directly. An entry is
@@ -74,6 +75,15 @@ public:
     // Asks the steps of one part again (Channel 0: the system) and shows their
     // values as the reading does: a setting a network client changed.
     void ReadSettingsBack(const QList<ReadStep>& Steps, int Channel);
+    // Gives every control the look of what Link->Known says of its setting:
+    // its value as read, or "not read". Called after every reading and
+    // whenever what is known changes (UnreadLook.cpp).
+    void ShowKnown();
+    // What is known changed: the look (ShowKnown) and the caption's count of
+    // unread settings and words of the generator's.
+    void KnownChanged();
+    // Asks the settings that readings left unread again (the pump's host).
+    void ReadUnread();
 
     // --- ranges and availability (TMainFormAvailability.cpp) ---------------
     void SetResolutionRanges();
@@ -287,6 +297,13 @@ public slots:
     void SetChannelDCOff();
     void SetChannelGateMode();
 
+    // A poll has ended: when the generator answered it well and settings are
+    // unread, their reading is asked of the pump.
+    void UnreadAfterPoll();
+    // The generator's answer to a queued line: a setting handler's line it
+    // accepted makes the setting known, one it did not leaves it unknown.
+    void HandlerLineDone(const QString& Line, const QString& Reply, ReplyStatus Status);
+
     // Command terminal.
     void SendBtnClick();
     void SendEditKeyPress(QChar& Key);
@@ -303,6 +320,8 @@ private:
     // follow-up operations. Channel 0 is the system timer.
     void ApplyHandlerResult(int Channel, const HandlerResult& Result, TPlusSpinEdit* SetBackInto = nullptr);
     void FormClose();
+    // Connects the poll's and the pump's ends to what keeps Link->Known.
+    void WatchKnown();
     void SaveToBin(int Bin);
     void RestoreFromBin(int Bin);
     void BuildWindow();

@@ -8,6 +8,7 @@
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
 #include "ui/TPlusSpinEdit.h"
+#include "ui/WordEntry.h"
 
 #include "platform/Dialogs.h"
 #include "settings/ChannelHandlers.h"
@@ -68,7 +69,8 @@ void TMainForm::SetChannelWidth()
 void TMainForm::SetChannelOuputMode()
 {
     const int n = SenderChannel(sender());
-    if (Link == nullptr || n == 0 || ChOutputModeSel[std::size_t(n)] == nullptr)
+    if (Link == nullptr || n == 0 || ChOutputModeSel[std::size_t(n)] == nullptr ||
+        WordEntry::OperatorChoseWord(ChOutputModeSel[std::size_t(n)]))
         return;
     ApplyHandlerResult(
         n, ChannelHandlers::SetChannelOuputMode(StateOf(*this, n), n, ChOutputModeSel[std::size_t(n)]->currentIndex()));
@@ -86,7 +88,8 @@ void TMainForm::SetChAmplitude()
 void TMainForm::SetChannelMode()
 {
     const int n = SenderChannel(sender());
-    if (Link == nullptr || n == 0 || ChModeSel[std::size_t(n)] == nullptr)
+    if (Link == nullptr || n == 0 || ChModeSel[std::size_t(n)] == nullptr ||
+        WordEntry::OperatorChoseWord(ChModeSel[std::size_t(n)]))
         return;
     ApplyHandlerResult(
         n, ChannelHandlers::SetChannelMode(StateOf(*this, n), n, ChModeSel[std::size_t(n)]->currentIndex()));
@@ -112,7 +115,8 @@ void TMainForm::SetChannelWaitCount()
 void TMainForm::SetChannelSyncSource()
 {
     const int n = SenderChannel(sender());
-    if (Link == nullptr || n == 0 || ChSyncSourceSel[std::size_t(n)] == nullptr)
+    if (Link == nullptr || n == 0 || ChSyncSourceSel[std::size_t(n)] == nullptr ||
+        WordEntry::OperatorChoseWord(ChSyncSourceSel[std::size_t(n)]))
         return;
     ApplyHandlerResult(n, ChannelHandlers::SetChannelSyncSource(Link->ChannelState, n,
                                                                 ChSyncSourceSel[std::size_t(n)]->currentText(),
@@ -122,7 +126,8 @@ void TMainForm::SetChannelSyncSource()
 void TMainForm::SetChannelPolarity()
 {
     const int n = SenderChannel(sender());
-    if (Link == nullptr || n == 0 || ChPolaritySel[std::size_t(n)] == nullptr)
+    if (Link == nullptr || n == 0 || ChPolaritySel[std::size_t(n)] == nullptr ||
+        WordEntry::OperatorChoseWord(ChPolaritySel[std::size_t(n)]))
         return;
     ApplyHandlerResult(
         n, ChannelHandlers::SetChannelPolarity(StateOf(*this, n), n, ChPolaritySel[std::size_t(n)]->currentIndex()));
@@ -160,7 +165,8 @@ void TMainForm::SetChannelDCOff()
 void TMainForm::SetChannelGateMode()
 {
     const int n = SenderChannel(sender());
-    if (Link == nullptr || n == 0 || ChGateModeSel[std::size_t(n)] == nullptr)
+    if (Link == nullptr || n == 0 || ChGateModeSel[std::size_t(n)] == nullptr ||
+        WordEntry::OperatorChoseWord(ChGateModeSel[std::size_t(n)]))
         return;
     ApplyHandlerResult(
         n, ChannelHandlers::SetChannelGateMode(StateOf(*this, n), n, ChGateModeSel[std::size_t(n)]->currentIndex()));

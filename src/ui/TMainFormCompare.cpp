@@ -11,6 +11,7 @@
 #include "storage/SettingsFile.h"
 #include "ui/CompareWindow.h"
 #include "ui/TMainFormLink.h"
+#include "ui/TMessageForm.h"
 
 #include <QAction>
 #include <QDir>
@@ -51,7 +52,24 @@ void TMainForm::CompareWithFileNow()
     const QString withExtension = SettingsFile::WithDefaultExtension(name);
     if (withExtension != name && !QFileInfo::exists(name) && QFileInfo::exists(withExtension))
         name = withExtension;
+    // The reading takes seconds: the message window shows how far it has
+    // come, as for a restore, and its Cancel (or Escape) gives the comparison
+    // up. The reading itself goes on to its end, so that the window's
+    // controls are not left half read.
+    bool cancelled = false;
+    QMetaObject::Connection cancel;
+    if (MessageForm != nullptr) {
+        cancel = connect(MessageForm, &TMessageForm::Cancelled, this, [&cancelled] { cancelled = true; });
+        MessageForm->OfferReadingCancel(true);
+        ShowMessageWindow();
+    }
     const CompareOutcome outcome = CompareGeneratorWithFile(*Link, name);
+    if (MessageForm != nullptr) {
+        disconnect(cancel);
+        CloseMessageWindow();
+    }
+    if (cancelled)
+        return;
     switch (outcome.Result) {
     case CompareOutcome::Kind::Ending:
         return;
@@ -70,6 +88,13 @@ void TMainForm::RestoreNamedFileNow(const QString& path)
 {
     if (Link == nullptr)
         return;
+    const auto comparing = [this, &path] {
+        TCompareWindow* window = TCompareWindow::OpenFor(*this);
+        return window != nullptr && window->Path() == path ? window : nullptr;
+    };
+    // The differences on show are about the generator before the restore.
+    if (TCompareWindow* window = comparing())
+        window->MarkRestoring();
     const RestoreOutcome outcome = Link->FileCommands.RestoreFile(path);
     NoteSettingsFile(outcome);
     switch (outcome.Result) {
@@ -78,14 +103,22 @@ void TMainForm::RestoreNamedFileNow(const QString& path)
     case RestoreOutcome::Kind::NoAnswer:
         break;
     case RestoreOutcome::Kind::Unreadable:
+        // Nothing was sent: the window tells why instead of waiting.
+        if (TCompareWindow* window = comparing()) {
+            CompareOutcome unreadable;
+            unreadable.Result = CompareOutcome::Kind::Unreadable;
+            unreadable.Path = path;
+            unreadable.Error = outcome.Error;
+            window->Show(unreadable);
+        }
+        return;
     case RestoreOutcome::Kind::NoFileChosen:
     case RestoreOutcome::Kind::Ending:
         return;
     }
     // The restore ends with a full reading: the comparison shown for this
     // file is brought up to date from it, without a second reading.
-    TCompareWindow* window = TCompareWindow::OpenFor(*this);
-    if (window != nullptr && window->Path() == path)
+    if (TCompareWindow* window = comparing())
         window->Show(CompareReadingWithFile(outcome.Reading, Link->SettingsSnapshot, path));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "settings/ChannelNaming.h"
 #include "settings/HandlerResult.h"
+#include "ui/KnownLines.h"
 #include "ui/TPlusSpinEdit.h"
 
 #include <QComboBox>
@@ -53,6 +54,24 @@ void TMainForm::ProcessTasks()
 bool TMainForm::UpdateStatus()
 {
     return Link != nullptr && Link->Poll.UpdateStatus();
+}
+
+void TMainForm::HandlerLineDone(const QString& Line, const QString& Reply, ReplyStatus Status)
+{
+    if (Link == nullptr)
+        return;
+    TMainFormLink& link = *Link;
+    // The handlers' lines go out in the order they were queued; the lines of
+    // the terminal and of run and stop are not in the list.
+    const qsizetype at = link.HandlerLines.indexOf(Line);
+    if (at < 0)
+        return;
+    link.HandlerLines.remove(0, at + 1);
+    const bool taken = Status == ReplyStatus::Answered && !Reply.startsWith(QLatin1Char('?'));
+    const KnownSettings before = link.Known;
+    LearnFromLine(link.Known, Line, taken, link.Info.Family, link.Info.ChannelCount);
+    if (link.Known != before)
+        KnownChanged();
 }
 
 // --- run and stop ---------------------------------------------------------------
@@ -117,8 +136,8 @@ void TMainForm::ApplyHandlerResult(int Channel, const HandlerResult& Result, TPl
             list->setCurrentIndex(GetChannelIndex(items, *Result.SelectSyncSource));
         }
     }
-    if (Result.Queues())
-        QueuedCommandToPort(Result.Line);
+    if (Result.Queues() && Link != nullptr && Link->Pump.QueuedCommandToPort(Result.Line))
+        Link->HandlerLines.append(Result.Line);
     if (Result.SetBackTo.has_value() && SetBackInto != nullptr)
         SetBackInto->setValue(*Result.SetBackTo);
     for (const FollowUp next : Result.Then) {

@@ -11,6 +11,8 @@
 #include "operation/Startup.h"
 #include "operation/StatusPoll.h"
 #include "operation/TaskPump.h"
+#include "settings/KnownSettings.h"
+#include "settings/RereadSchedule.h"
 #include "settings/SystemSettings.h"
 #include "settings/TStateReader.h"
 #include "settings/TChannelState.h"
@@ -95,6 +97,13 @@ public:
     QStringList SettingsSnapshot;
     // What the last reading of the generator brought.
     ReadingOutcome LastReading;
+    // Which of the records above hold the generator's value.
+    KnownSettings Known;
+    // When the settings the readings left unread are asked again.
+    RereadSchedule Reread;
+    // The lines of the window's setting handlers in the queue, oldest first:
+    // the generator's answer to each tells whether its setting is known.
+    QStringList HandlerLines;
     bool SnapshotCreated = false;
     QString UserName;
     QString StartStamp;
@@ -119,6 +128,8 @@ public:
     void StartStatusTimer() override;
     // TaskPumpHost and SettingsFileHost
     void Initialize() override;
+    // TaskPumpHost
+    void ReadUnread() override;
     // SettingsFileHost
     QStringList& Snapshot() override { return SettingsSnapshot; }
     const ReadingOutcome& LastReadingOutcome() const override { return LastReading; }
@@ -132,6 +143,7 @@ public:
     void SetShotCountText(const QString& text) override;
     void ShowSilence(const QDateTime& since) override;
     void AnswersAgain(const QDateTime& since) override;
+    void ShowPortGone(const QDateTime& since) override;
 
     // The note of the reading that follows a silence.
     static QString AnswersAgainNote(const QDateTime& since);
@@ -144,6 +156,12 @@ public:
     void SetCaptionNote(const QString& key, const QString& note);
     void ShowCaption();
     static QString SilenceNote(const QDateTime& since);
+    static QString PortGoneNote(int port, const QDateTime& since);
+    // A note that only informs (Dialogs::ShowNote), as the window shows it:
+    // its first sentence in the caption, the whole text in the command
+    // terminal. A reading's note stands until the next reading begins.
+    void ShowNote(const QString& text);
+    static QString CaptionOfNote(const QString& text);
 
     // The Storage menu's settings-file commands need the generator to
     // themselves: chosen while the panel is busy (a reading, a pump pass, a
@@ -178,4 +196,6 @@ private:
     QMap<QString, QString> fCaptionNotes;
     // The notes as they stand at the end of the caption now.
     QString fShownNotes;
+    // A reading of the whole state runs (its note goes with the next one).
+    bool fReadingNow = false;
 };

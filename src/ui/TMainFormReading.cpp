@@ -13,6 +13,7 @@
 #include "ui/TMainFormLink.h"
 #include "ui/TMessageForm.h"
 #include "ui/TPlusSpinEdit.h"
+#include "ui/WordEntry.h"
 
 #include "model/Availability.h"
 #include "operation/IdentityTexts.h"
@@ -33,6 +34,10 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
 namespace {
 
 QStringList ItemsOf(const QComboBox* list)
@@ -43,15 +48,21 @@ QStringList ItemsOf(const QComboBox* list)
     return items;
 }
 
+// A value of the list read: a word of the generator's shown before gives way.
 void Select(QComboBox* list, int index)
 {
-    if (list != nullptr)
-        list->setCurrentIndex(index);
+    if (list == nullptr)
+        return;
+    WordEntry::Drop(list);
+    list->setCurrentIndex(index);
 }
 
 void ReplaceEntries(QComboBox* list, const QStringList& entries)
 {
-    if (list == nullptr || ItemsOf(list) == entries)
+    if (list == nullptr)
+        return;
+    WordEntry::Drop(list);
+    if (ItemsOf(list) == entries)
         return;
     list->clear();
     list->addItems(entries);
@@ -92,6 +103,48 @@ void ApplyState(QWidget* control, bool enabled, std::optional<bool> visible)
         control->setVisible(*visible);
 }
 
+qint64 SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The drop-down that shows a keyword setting; null for the other settings.
+QComboBox* ListOf(TMainForm& form, ReadItem item, int channel)
+{
+    const auto n = std::size_t(std::clamp(channel, 0, 8));
+    switch (item) {
+    case ReadItem::PulseMode:
+        return form.SystemModeSel;
+    case ReadItem::TriggerMode:
+        return form.TrigModeSel;
+    case ReadItem::TriggerEdge:
+        return form.TriggerEdgeSel;
+    case ReadItem::GateMode:
+        return form.GateModeSel;
+    case ReadItem::GateLogic:
+        return form.GateLogicSel;
+    case ReadItem::InputClock:
+        return form.ExternalInputClkSel;
+    case ReadItem::InputClockOption:
+        return form.ExternalInputClkOptionSel;
+    case ReadItem::OutputClock:
+        return form.ExternalOutputClkSel;
+    case ReadItem::ChMode:
+        return form.ChModeSel[n];
+    case ReadItem::ChSyncSource:
+        return form.ChSyncSourceSel[n];
+    case ReadItem::ChPolarity:
+        return form.ChPolaritySel[n];
+    case ReadItem::ChGateMode:
+        return form.ChGateModeSel[n];
+    case ReadItem::ChOutputMode:
+        return form.ChOutputModeSel[n];
+    default:
+        return nullptr;
+    }
+}
+
 // The window's side of one reading: each value the reader stored goes into
 // its control, and the layout follows the family and the channel count.
 class TReadingView : public StateReaderHost {
@@ -101,6 +154,11 @@ public:
     void FamilyDerived() override;
     void RangesFilled() override;
     void StepRead(const ReadStep& step, int channel, const QString& reply) override;
+    // The list shows the generator's word as its own entry, selected.
+    void WordRead(const ReadStep& step, int channel, const QString& word) override
+    {
+        WordEntry::Show(ListOf(fForm, step.Item, channel), word);
+    }
     void SystemRead() override;
     void ChannelsRead() override;
 
@@ -109,7 +167,8 @@ private:
     void ShowChannel(const ReadStep& step, int n, const QString& reply);
     void ApplyFamilyLayout(ModelFamily family);
     void FitSyncList(int n);
-    void FitMuxList(int n, qint32 mask);
+    // Without a mask the check marks stay as they are.
+    void FitMuxList(int n, std::optional<qint32> mask);
 
     TMainForm& fForm;
     TMainFormLink& fLink;
@@ -142,6 +201,12 @@ void TReadingView::ChannelsRead()
 {
     for (const ControlState& state : Availability::ChannelTabStates(fLink.Info.ChannelCount))
         ApplyState(fForm.findChild<QWidget*>(state.Control), state.Enabled, state.Visible);
+    // A multiplexer list whose mask was not read still lists only the unit's
+    // channels: its items follow the unit, not a reply.
+    for (int n = 1; n <= std::clamp(fLink.Info.ChannelCount, 0, 8); ++n) {
+        if (!fLink.Known.Known(ReadItem::ChMux, n))
+            FitMuxList(n, std::nullopt);
+    }
 }
 
 void TReadingView::StepRead(const ReadStep& step, int channel, const QString& reply)
@@ -251,8 +316,10 @@ void TReadingView::ShowChannel(const ReadStep& step, int n, const QString& reply
         FitSyncList(n);
         break;
     case ReadItem::ChSyncSource:
-        if (QComboBox* list = fForm.ChSyncSourceSel[i])
+        if (QComboBox* list = fForm.ChSyncSourceSel[i]) {
+            WordEntry::Drop(list);
             list->setCurrentIndex(GetChannelIndex(ItemsOf(list), c.SyncSource));
+        }
         break;
     case ReadItem::ChPolarity:
         Select(fForm.ChPolaritySel[i], c.Polarity);
@@ -295,13 +362,15 @@ void TReadingView::FitSyncList(int n)
     QComboBox* list = fForm.ChSyncSourceSel[std::size_t(n)];
     if (list == nullptr)
         return;
+    // The fitting counts the list's own entries.
+    WordEntry::Drop(list);
     for (int position : SyncListDeletions(list->count(), n, fLink.Info.ChannelCount))
         list->removeItem(position);
 }
 
 // Columns and height for the channel count, check marks from the mask, then
 // one item per existing channel.
-void TReadingView::FitMuxList(int n, qint32 mask)
+void TReadingView::FitMuxList(int n, std::optional<qint32> mask)
 {
     TCheckListBox* list = fForm.MuxSelect[std::size_t(n)];
     if (list == nullptr)
@@ -310,9 +379,9 @@ void TReadingView::FitMuxList(int n, qint32 mask)
     const MuxLayout layout = MuxListLayout(count);
     list->setColumns(layout.Columns);
     list->resize(list->width(), layout.Height);
-    for (int k = 0; k < list->count() && k < 8; ++k) {
+    for (int k = 0; mask.has_value() && k < list->count() && k < 8; ++k) {
         if (MuxBitApplies(k, count))
-            list->setChecked(k, (mask & (1 << k)) != 0);
+            list->setChecked(k, (*mask & (1 << k)) != 0);
     }
     for (int position : MuxListDeletions(list->count(), count))
         delete list->takeItem(position);
@@ -351,6 +420,7 @@ void TMainForm::Initialize()
     // reading in progress brings the window up to date by itself.
     if (link.Flags.CommandsDisabled)
         return;
+    WatchKnown();
     const QString version = platform::ApplicationVersion();
 
     if (auto* error = findChild<QLabel*>(QStringLiteral("ErrorLabel")))
@@ -393,18 +463,22 @@ void TMainForm::Initialize()
     TStateReader reader(link.Comm, link.ComPort, link.Info, link.Settings, link.ChannelState, link.Ranges);
     TReadingView view(*this, link);
     reader.SetHost(&view);
+    reader.SetKnown(&link.Known);
     // While the message window is shown it counts the queries.
     reader.SetProgress([this](int done, int total) {
         if (MessageForm != nullptr)
             MessageForm->ShowReadingProgress(done, total);
     });
+    // Every reply's wait lets events run: painting the window there, control
+    // by control, would cost wire time. The window is painted once at the
+    // end; the message window, a window of its own, goes on counting.
+    setUpdatesEnabled(false);
     reader.Read();
     link.LastReading = reader.Outcome();
     // A reading that stopped leaves no snapshot; one with replies that were
     // no values keeps it as read, but neither may be saved to a file as the
     // generator's settings.
-    link.SettingsSnapshot =
-        link.LastReading.Stopped == ReadingOutcome::Stop::None ? reader.Snapshot() : QStringList();
+    link.SettingsSnapshot = link.LastReading.Stopped == ReadingOutcome::Stop::None ? reader.Snapshot() : QStringList();
 
     SetResolutionRanges();
 
@@ -421,8 +495,15 @@ void TMainForm::Initialize()
     GateModesEnable();
     if (link.Info.Family == ModelFamily::M41)
         GateTrigStateM400();
+    setUpdatesEnabled(true);
 
-    QString report = link.ComPort.IsShutDown() ? QString() : reader.Report();
+    link.Reread.Reset();
+    link.SetCaptionNote(QStringLiteral("reread"), QString());
+    KnownChanged();
+
+    // Words of the generator's are named in the caption (KnownChanged): they
+    // are its values, not a fault to be told in a box.
+    QString report = link.ComPort.IsShutDown() ? QString() : reader.Outcome().FaultReport();
     // A reading that a generator answering again asked for says so once,
     // whatever the reading brought.
     if (!link.NoteAfterReading.isEmpty() && !link.ComPort.IsShutDown()) {
@@ -456,6 +537,7 @@ void TMainForm::ReadSettingsBack(const QList<ReadStep>& Steps, int Channel)
     TStateReader reader(link.Comm, link.ComPort, link.Info, link.Settings, link.ChannelState, link.Ranges);
     TReadingView view(*this, link);
     reader.SetHost(&view);
+    reader.SetKnown(&link.Known);
     reader.ReadSteps(Steps, Channel);
     link.Flags.CommandsDisabled = false;
     if (link.ComPort.IsShutDown())
@@ -467,5 +549,98 @@ void TMainForm::ReadSettingsBack(const QList<ReadStep>& Steps, int Channel)
         if (link.Info.Family == ModelFamily::M41)
             GateTrigStateM400();
     }
+    KnownChanged();
     emit link.SettingsChanged();
+}
+
+void TMainFormLink::ReadUnread()
+{
+    fForm.ReadUnread();
+}
+
+// The settings that readings left unread, part by part, as the full reading
+// reads them; the parts read completely are not asked again. A part's reading
+// that stops (no reply, the device gone) ends it: the rest waits for the
+// generator to answer well again.
+void TMainForm::ReadUnread()
+{
+    if (Link == nullptr || Link->Flags.DemoMode || Link->Flags.CommandsDisabled || Link->ComPort.IsShutDown())
+        return;
+    TMainFormLink& link = *Link;
+    const ModelFamily family = link.Info.Family;
+    const int channels = std::clamp(link.Info.ChannelCount, 0, 8);
+    const KnownSettings before = link.Known;
+    const int unreadBefore = before.UnknownCount(family, channels);
+    if (unreadBefore == 0)
+        return;
+
+    link.Flags.CommandsDisabled = true;
+    TStateReader reader(link.Comm, link.ComPort, link.Info, link.Settings, link.ChannelState, link.Ranges);
+    TReadingView view(*this, link);
+    reader.SetHost(&view);
+    reader.SetKnown(&link.Known);
+    setUpdatesEnabled(false);
+    bool systemAsked = false;
+    for (int n = 0; n <= channels; ++n) {
+        const QList<ReadStep> steps = before.UnknownSteps(family, n);
+        if (steps.isEmpty())
+            continue;
+        systemAsked = systemAsked || n == 0;
+        reader.ReadSteps(steps, n);
+        if (reader.Outcome().Stopped != ReadingOutcome::Stop::None || link.ComPort.IsShutDown())
+            break;
+    }
+    link.Flags.CommandsDisabled = false;
+    setUpdatesEnabled(true);
+    if (link.ComPort.IsShutDown())
+        return;
+    if (systemAsked) {
+        SystemModesEnable();
+        TriggerModesEnable();
+        GateModesEnable();
+        if (family == ModelFamily::M41)
+            GateTrigStateM400();
+    }
+    link.Reread.RereadEnded(link.Known == before, SteadyMs());
+    const int read = unreadBefore - link.Known.UnknownCount(family, channels);
+    if (read > 0)
+        link.SetCaptionNote(QStringLiteral("reread"), KnownSettings::ReadAgainNote(read, QDateTime::currentDateTime()));
+    KnownChanged();
+    emit link.SettingsChanged();
+}
+
+void TMainForm::KnownChanged()
+{
+    if (Link == nullptr)
+        return;
+    TMainFormLink& link = *Link;
+    ShowKnown();
+    const int channels = std::clamp(link.Info.ChannelCount, 0, 8);
+    link.SetCaptionNote(QStringLiteral("unread"),
+                        KnownSettings::UnreadNote(link.Known.UnknownCount(link.Info.Family, channels)));
+    link.SetCaptionNote(QStringLiteral("words"), link.Known.WordsNote(link.Info.Family, channels));
+}
+
+void TMainForm::WatchKnown()
+{
+    if (Link == nullptr)
+        return;
+    connect(&Link->Poll, &StatusPoll::PollEnded, this, &TMainForm::UnreadAfterPoll, Qt::UniqueConnection);
+    connect(&Link->Pump, &TaskPump::QueuedLineDone, this, &TMainForm::HandlerLineDone, Qt::UniqueConnection);
+}
+
+// A poll the generator answered well: what the readings left unread is asked
+// again, through the pump so that it takes its turn with the operator's and
+// the clients' lines, and not again soon while it keeps bringing nothing.
+void TMainForm::UnreadAfterPoll()
+{
+    if (Link == nullptr || Link->Flags.DemoMode || Link->ComPort.IsShutDown() || Link->LastReading.QueriesTotal == 0)
+        return;
+    TMainFormLink& link = *Link;
+    if (link.Comm.LastReply() != ReplyStatus::Answered)
+        return;
+    if (link.Known.UnknownCount(link.Info.Family, std::clamp(link.Info.ChannelCount, 0, 8)) == 0)
+        return;
+    if (link.Reread.Due(SteadyMs()))
+        link.Pump.RequestReread();
 }

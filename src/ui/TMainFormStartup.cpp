@@ -20,10 +20,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMovie>
+#include <QPointer>
 #include <QTabWidget>
+
+namespace {
+
+// The panel's own notes in the terminal, apart from the black commands and
+// the green replies.
+const QColor kNoteColour(0, 0, 160);
+
+} // namespace
 
 void TResponseListEcho::AppendLine(const QString& line, TerminalColour colour)
 {
@@ -73,6 +83,14 @@ TMainFormLink::TMainFormLink(TMainForm& form, const TStartupServices& services)
     Comm.SetHost(this);
     Comm.SetPauseMs(services.PauseMs);
     Pump.SetTerminal(&Echo);
+    // Notes that only inform go to the caption and the terminal: a box, even
+    // one that waits for nothing, covers the window and asks to be closed.
+    // The services outlive this link (a restart within a test makes another).
+    const QPointer<TMainFormLink> self(this);
+    Dialogs.SetNoteSink([self](const QString& text) {
+        if (!self.isNull())
+            self->ShowNote(text);
+    });
     LogFile.SetCheckMarkHook([&form](bool on) {
         if (form.EnableLoggingMenu != nullptr)
             form.EnableLoggingMenu->setChecked(on);
@@ -233,7 +251,14 @@ void TMainFormLink::StopTaskTimer()
 
 void TMainFormLink::Initialize()
 {
+    // What the last reading told stands until this one tells its own; a
+    // reading nested in one that runs reads nothing.
+    const bool outer = fReadingNow;
+    if (!outer && !Flags.CommandsDisabled)
+        SetCaptionNote(QStringLiteral("reading"), QString());
+    fReadingNow = true;
     fForm.Initialize();
+    fReadingNow = outer;
     // A reading sets the identity's caption afresh, without the notes.
     if (!fForm.windowTitle().contains(fShownNotes))
         fShownNotes.clear();
@@ -271,16 +296,80 @@ QString TMainFormLink::AnswersAgainNote(const QDateTime& since)
                           "window shows what it holds now.");
 }
 
+QString TMainFormLink::PortGoneNote(int port, const QDateTime& since)
+{
+    return QStringLiteral("COM") + QString::number(port) + QStringLiteral(" is gone (no answer since ") +
+           since.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("): waiting for the generator to come back");
+}
+
 void TMainFormLink::ShowSilence(const QDateTime& since)
 {
+    // A new silence outdates what the last reading told ("answers again").
+    SetCaptionNote(QStringLiteral("reading"), QString());
     SetCaptionNote(QStringLiteral("silence"), SilenceNote(since));
 }
 
 void TMainFormLink::AnswersAgain(const QDateTime& since)
 {
     SetCaptionNote(QStringLiteral("silence"), QString());
+    SetCaptionNote(QStringLiteral("gone"), QString());
     NoteAfterReading = AnswersAgainNote(since);
     Pump.RequestRefresh();
+}
+
+void TMainFormLink::ShowPortGone(const QDateTime& since)
+{
+    if (!since.isValid()) {
+        SetCaptionNote(QStringLiteral("gone"), QString());
+        return;
+    }
+    // A gone port says more than a silence, and outdates the last reading's note.
+    SetCaptionNote(QStringLiteral("reading"), QString());
+    SetCaptionNote(QStringLiteral("silence"), QString());
+    SetCaptionNote(QStringLiteral("gone"), PortGoneNote(ComPort.Port(), since));
+}
+
+// The first sentence: up to the first full stop, colon or line end that ends
+// one (a decimal point or a time of day does not).
+QString TMainFormLink::CaptionOfNote(const QString& text)
+{
+    const QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        const bool end = i + 1 == line.size() || line.at(i + 1).isSpace();
+        if (end && (c == QLatin1Char('.') || c == QLatin1Char(':')))
+            return line.left(i);
+    }
+    return line;
+}
+
+void TMainFormLink::ShowNote(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    // The whole text, line by line, where the operator reads the exchange.
+    const QString stamp = QStringLiteral("(") + CommLog::Now() + QStringLiteral(") ");
+    if (fForm.Terminal != nullptr) {
+        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            fForm.Terminal->AppendLine(stamp + line.trimmed(), kNoteColour);
+    }
+    // A reading cut short by a silence or a lost port: the caption tells
+    // that already (at once, not at the next poll), and the reading that
+    // follows once the generator is back brings its own note. One fault,
+    // one note.
+    if (fReadingNow && (ComPort.DeviceGone() || Poll.Gone())) {
+        if (!Poll.Gone())
+            SetCaptionNote(QStringLiteral("gone"), PortGoneNote(ComPort.Port(), Comm.QuietSince()));
+        return;
+    }
+    if (fReadingNow && Comm.Silent()) {
+        ShowSilence(Comm.SilentSince());
+        return;
+    }
+    // A reading's note goes with the next reading; any other stays until
+    // another note takes its place.
+    SetCaptionNote(fReadingNow ? QStringLiteral("reading") : QStringLiteral("note"),
+                   CaptionOfNote(text) + QStringLiteral(" (more in the terminal)"));
 }
 
 void TMainFormLink::SetSessionValues(const QString& userName, const QString& startStamp)

@@ -8,6 +8,7 @@
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
 #include "ui/TPlusSpinEdit.h"
+#include "ui/WordEntry.h"
 
 #include "settings/SystemHandlers.h"
 
@@ -25,7 +26,7 @@ int IndexOf(const QComboBox* list)
 
 void TMainForm::SystemModeSelChange()
 {
-    if (Link == nullptr)
+    if (Link == nullptr || WordEntry::OperatorChoseWord(SystemModeSel))
         return;
     ApplyHandlerResult(0, SystemHandlers::SystemModeSelChange(Link->Settings, IndexOf(SystemModeSel)));
 }
@@ -67,14 +68,14 @@ void TMainForm::SysDutyOffAdjChange()
 
 void TMainForm::TrigModeSelChange()
 {
-    if (Link == nullptr)
+    if (Link == nullptr || WordEntry::OperatorChoseWord(TrigModeSel))
         return;
     ApplyHandlerResult(0, SystemHandlers::TrigModeSelChange(Link->Settings, Link->Info.Family, IndexOf(TrigModeSel)));
 }
 
 void TMainForm::TriggerEdgeSelClick()
 {
-    if (Link == nullptr)
+    if (Link == nullptr || WordEntry::OperatorChoseWord(TriggerEdgeSel))
         return;
     ApplyHandlerResult(0,
                        SystemHandlers::TriggerEdgeSelClick(Link->Settings, Link->Info.Family, IndexOf(TriggerEdgeSel)));
@@ -90,14 +91,14 @@ void TMainForm::TrigThresholdAdjChange()
 
 void TMainForm::GateModeSelChange()
 {
-    if (Link == nullptr)
+    if (Link == nullptr || WordEntry::OperatorChoseWord(GateModeSel))
         return;
     ApplyHandlerResult(0, SystemHandlers::GateModeSelChange(Link->Settings, IndexOf(GateModeSel)));
 }
 
 void TMainForm::GateLogicSelChange()
 {
-    if (Link == nullptr)
+    if (Link == nullptr || WordEntry::OperatorChoseWord(GateLogicSel))
         return;
     ApplyHandlerResult(0, SystemHandlers::GateLogicSelChange(Link->Settings, Link->Info.Family, IndexOf(GateLogicSel)));
 }
@@ -125,7 +126,7 @@ void TMainForm::ClearShotCountClick()
 
 void TMainForm::ExternalInputClkSelChange()
 {
-    if (Link == nullptr)
+    if (Link == nullptr || WordEntry::OperatorChoseWord(ExternalInputClkSel))
         return;
     ApplyHandlerResult(
         0, SystemHandlers::ExternalInputClkSelChange(Link->Settings, Link->Info.Family, IndexOf(ExternalInputClkSel)));
@@ -133,7 +134,7 @@ void TMainForm::ExternalInputClkSelChange()
 
 void TMainForm::ExternalInputClkOptionSelChange()
 {
-    if (Link == nullptr)
+    if (Link == nullptr || WordEntry::OperatorChoseWord(ExternalInputClkOptionSel))
         return;
     ApplyHandlerResult(
         0, SystemHandlers::ExternalInputClkOptionSelChange(Link->Settings, IndexOf(ExternalInputClkOptionSel)));
@@ -155,7 +156,7 @@ void TMainForm::InputClockLevelAdjChange()
 
 void TMainForm::ExternalOutputClkSelChange()
 {
-    if (Link == nullptr)
+    if (Link == nullptr || WordEntry::OperatorChoseWord(ExternalOutputClkSel))
         return;
     ApplyHandlerResult(0, SystemHandlers::ExternalOutputClkSelChange(Link->Settings, Link->Info.Family,
                                                                      IndexOf(ExternalOutputClkSel)));

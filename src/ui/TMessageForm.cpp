@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/TAnnouncer.h"
 #include "ui/TahomaFont.h"
 
 namespace {
@@ -49,6 +50,7 @@ TMessageForm::TMessageForm(QWidget* parent) : QWidget(parent, Qt::Dialog)
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setTextVisible(false);
+    ProgressBar->setAccessibleName(QStringLiteral("Progress"));
     KeepBlackWhenDisabled(ProgressBar);
     CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
@@ -59,11 +61,22 @@ TMessageForm::TMessageForm(QWidget* parent) : QWidget(parent, Qt::Dialog)
 
     setEnabled(false);
     CentreOnScreen();
+    if (parent != nullptr)
+        TAnnouncer::AnnounceCaptionNotes(parent->window());
+}
+
+// Said in the window below, which stays where the operator works.
+void TMessageForm::Announce(const QString& Text)
+{
+    TAnnouncer::Announce(parentWidget() != nullptr ? parentWidget() : this, Text);
+    fSinceAnnounced.start();
 }
 
 void TMessageForm::ShowProgress(const QString& Text, int Done, int Total, bool Cancellable)
 {
-    ProgressLabel->setText(Text);
+    // A cancelled reading runs on to its end; the reading back after a
+    // cancelled restore is work of its own.
+    ProgressLabel->setText(fCancelRequested && Cancellable ? Text + QStringLiteral(": stopping") : Text);
     ProgressBar->setRange(0, qMax(Total, 1));
     ProgressBar->setValue(qBound(0, Done, qMax(Total, 1)));
     // Without Cancel the bar takes the whole width.
@@ -79,6 +92,8 @@ void TMessageForm::ShowProgress(const QString& Text, int Done, int Total, bool C
     // Only the Cancel button takes input.
     setEnabled(Cancellable);
     WatchEscape(Cancellable);
+    if (isVisible() && (!fSinceAnnounced.isValid() || fSinceAnnounced.elapsed() >= ProgressAnnounceMs))
+        Announce(Done >= Total ? Text : Text + (Cancellable ? QStringLiteral(". Escape cancels.") : QString()));
     emit ProgressShown();
 }
 
@@ -86,18 +101,30 @@ void TMessageForm::ShowReadingProgress(int Done, int Total)
 {
     if (!isVisible())
         return;
+    // Every count is set (it is what the bar and a screen reader hold), but
+    // drawn only now and then: the window's drawing is what costs.
+    const bool edge = Done <= 1 || Done >= Total;
+    const bool draw = edge || !fSinceCounted.isValid() || fSinceCounted.elapsed() >= kCountRedrawMs;
+    if (draw) {
+        fSinceCounted.start();
+        setUpdatesEnabled(true);
+    } else if (updatesEnabled()) {
+        setUpdatesEnabled(false);
+    }
     ShowProgress(QString::number(Done) + QStringLiteral(" of ") + QString::number(Total) + QStringLiteral(" queries"),
-                 Done, Total, false);
+                 Done, Total, fReadingCancellable);
 }
 
 void TMessageForm::ShowReplayProgress(int Line, int Lines)
 {
+    setUpdatesEnabled(true);
     ShowProgress(QStringLiteral("line ") + QString::number(Line) + QStringLiteral(" of ") + QString::number(Lines),
                  Line, Lines, true);
 }
 
 void TMessageForm::HideProgress()
 {
+    setUpdatesEnabled(true);
     ProgressLabel->hide();
     ProgressBar->hide();
     ProgressBar->reset();
@@ -115,21 +142,32 @@ void TMessageForm::Cancel()
     if (fCancelRequested)
         return;
     fCancelRequested = true;
+    setUpdatesEnabled(true);
     ProgressLabel->setText(ProgressLabel->text() + QStringLiteral(": stopping"));
     CancelBtn->setEnabled(false);
+    Announce(QStringLiteral("Stopping."));
     emit Cancelled();
 }
 
 void TMessageForm::showEvent(QShowEvent* Event)
 {
+    setUpdatesEnabled(true);
     CentreOnScreen();
     QWidget::showEvent(Event);
+    setAccessibleName(MessageLabel->text());
+    Announce(MessageLabel->text());
 }
 
 void TMessageForm::hideEvent(QHideEvent* Event)
 {
+    setUpdatesEnabled(true);
     QWidget::hideEvent(Event);
+    // Not when the window below goes, with the program.
+    if (parentWidget() == nullptr || parentWidget()->isVisible())
+        Announce(fCancelRequested ? QStringLiteral("Stopped.") : QStringLiteral("Done."));
+    fSinceAnnounced.invalidate();
     fCancelRequested = false;
+    fReadingCancellable = false;
     HideProgress();
 }
 
@@ -171,8 +209,16 @@ bool TMessageForm::IsEscapeForCancel(QObject* Watched, QEvent* Event) const
     const auto* widget = qobject_cast<const QWidget*>(Watched);
     if (widget == nullptr)
         return false;
-    const QWidget* window = widget->window();
-    return window == this || (parentWidget() != nullptr && window == parentWidget()->window());
+    // This window, the window below, or any window of that window's (the
+    // comparison, the timing diagram, network access): wherever the
+    // operator's focus is in the program.
+    const QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    for (const QWidget* window = widget->window(); window != nullptr;
+         window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
+        if (window == this || window == main)
+            return true;
+    }
+    return false;
 }
 
 bool TMessageForm::eventFilter(QObject* Watched, QEvent* Event)

@@ -10,6 +10,7 @@
 #include "model/PlusSpinModel.h"
 
 class QAbstractButton;
+class QPainter;
 class QPushButton;
 class QTimer;
 
@@ -101,6 +102,13 @@ public:
     void setUnit(const QString& NewValue);
     // The increment last written by the program: the finest step of digit selection.
     double SavedIncrement() const { return fModel.SavedIncrement(); }
+    // Our own: the value is not the generator's (its setting was not read).
+    // The field then shows "not read" in grey italics instead of digits; the
+    // value stays as it is underneath, and keys and spin buttons work on it
+    // as usual, so an operator's step or typed value is sent as ever. Only
+    // the look changes: no OnChange.
+    bool IsUnread() const { return fUnread; }
+    void SetUnread(bool NewValue);
 
     // --- operations -------------------------------------------------------
     // Stores a value like setValue() but never raises OnChange and leaves the
@@ -198,6 +206,7 @@ private:
     QSize ClientSize() const;
     int TextWidth(const QString& S) const;
     QString ShownText() const;
+    void PaintUnread(QPainter& B, int AreaWidth);
 
     // Caret: a bar under the selected digit, blinking while the control has the focus.
     void CreateCaret();
@@ -225,5 +234,6 @@ private:
     bool fCaretCreated = false;
     bool fCaretShown = false;
     bool fCaretBlinkOn = true;
+    bool fUnread = false;
     QPixmap fBitmap;
 };

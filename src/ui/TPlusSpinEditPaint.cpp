@@ -1,12 +1,16 @@
 #include "ui/TPlusSpinEdit.h"
 
+#include "settings/SettingControls.h"
+
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 // The spin edit's pictures: the arrows on its buttons, the digits drawn
@@ -65,6 +69,12 @@ void TPlusSpinEdit::paintEvent(QPaintEvent* Event)
         fBitmap.fill(Color());
 
         QPainter B(&fBitmap);
+        if (fUnread) {
+            PaintUnread(B, AreaWidth);
+            B.end();
+            P.drawPixmap(O, fBitmap);
+            return;
+        }
         B.setFont(font());
         B.setPen(DrawsDisabled() ? DisabledGrey : palette().color(QPalette::Text));
         const QFontMetrics FM(font());
@@ -117,6 +127,41 @@ void TPlusSpinEdit::paintEvent(QPaintEvent* Event)
     const int CaretWidth = fFocusRect.right() - fFocusRect.left();
     if (fCaretCreated && fCaretShown && fCaretBlinkOn && CaretWidth > 0)
         P.fillRect(O.x() + fFocusRect.left(), O.y() + fFocusRect.bottom(), CaretWidth, 2, Qt::black);
+}
+
+// A value that is not the generator's shows no digits at all: a field of
+// digits, even greyed, reads as a setting. The words sit where the digits
+// end, in the field's own font made italic and, where the field is narrow,
+// smaller, so they fit without the control changing its size. No caret and
+// no selected cell: a dotted frame shows the focus.
+void TPlusSpinEdit::PaintUnread(QPainter& B, int AreaWidth)
+{
+    const QString Words = NotReadShown();
+    QFont Italic = font();
+    Italic.setItalic(true);
+    const int Room = std::max(1, AreaWidth - 4);
+    for (int Pixels = QFontInfo(Italic).pixelSize(); Pixels > 7; --Pixels) {
+        if (QFontMetrics(Italic).horizontalAdvance(Words) <= Room)
+            break;
+        Italic.setPixelSize(Pixels - 1);
+    }
+    B.setFont(Italic);
+    B.setPen(DisabledGrey);
+    const QRect Area(0, 0, AreaWidth, ClientSize().height());
+    B.drawText(Area.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter,
+               QFontMetrics(Italic).elidedText(Words, Qt::ElideRight, Room));
+    if (hasFocus()) {
+        B.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+        B.drawRect(Area.adjusted(0, 0, -1, -1));
+    }
+}
+
+void TPlusSpinEdit::SetUnread(bool NewValue)
+{
+    if (NewValue == fUnread)
+        return;
+    fUnread = NewValue;
+    update();
 }
 
 // ----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "model/WindowPlacement.h"
 #include "platform/Dialogs.h"
 #include "platform/PanelSettings.h"
+#include "settings/Timeline.h"
 #include "settings/TimelineModes.h"
 #include "ui/TMainForm.h"
 #include "ui/TMainFormLink.h"
@@ -246,8 +247,15 @@ void TTimingDiagram::RedrawTimerTimer()
 void TTimingDiagram::RefreshNow()
 {
     fRedrawTimer.stop();
-    if (const TMainFormLink* link = fForm.Link)
-        View->SetSettings(link->Settings, link->ChannelState, link->Info.ChannelCount);
+    if (const TMainFormLink* link = fForm.Link) {
+        // In demonstration mode no generator is there to be read: the
+        // records are the operator's own and are drawn.
+        const TimelineUnread unread = link->Flags.DemoMode
+                                          ? TimelineUnread{}
+                                          : Timeline::Unread(link->Known, link->Info.Family, link->Settings,
+                                                             link->ChannelState, link->Info.ChannelCount);
+        View->SetSettings(link->Settings, link->ChannelState, link->Info.ChannelCount, unread);
+    }
     emit Refreshed();
 }
 
@@ -318,6 +326,10 @@ QString TTimingDiagram::HelpText()
         QStringLiteral("The timing diagram draws the pulses that the panel's current settings describe: T0, every "
                        "channel, and with \"Outputs\" ticked every output after its multiplexer. A channel's delay "
                        "counts from its sync source's pulse start; an inverted signal is drawn low-active."),
+        QString(),
+        QStringLiteral("A signal whose settings were not read from the generator (or whose reply was no value) is "
+                       "hatched and marked \"not read\" instead of drawn, and so are the channels synced to it and "
+                       "the outputs that carry it. It is drawn once the setting is read, or set and accepted."),
         QString(),
         QStringLiteral("Wheel or Ctrl+plus/minus: zoom. Drag: pan. Ctrl+0: fit. Ctrl+S: save a PNG or SVG picture. "
                        "Ctrl+C: copy the picture."),

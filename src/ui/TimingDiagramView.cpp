@@ -52,6 +52,10 @@ const std::array<QColor, 8> kChannelColours = {
     QColor(0xe0, 0x78, 0x10), QColor(0x13, 0x9a, 0xa8), QColor(0x8c, 0x56, 0x3b), QColor(0xc2, 0x3b, 0x8f),
 };
 
+const QString kUnknownLabel = QStringLiteral("settings not read");
+const QString kUnknownDetail = QStringLiteral("not drawn until read or set");
+const QString kUnknownTrace = QStringLiteral("not read: no pulses drawn");
+
 QColor ColourOf(const TimelineRow& row)
 {
     if (!row.Enabled)
@@ -115,11 +119,13 @@ TTimingView::TTimingView(QWidget* parent) : QWidget(parent)
     Recompute();
 }
 
-void TTimingView::SetSettings(const SystemSettings& system, const TChannelStateArray& channels, int channelCount)
+void TTimingView::SetSettings(const SystemSettings& system, const TChannelStateArray& channels, int channelCount,
+                              const TimelineUnread& unread)
 {
     fSystem = system;
     fChannels = channels;
     fChannelCount = channelCount;
+    fUnread = unread;
     if (fFollowFit)
         Fit();
     else
@@ -152,7 +158,7 @@ void TTimingView::SetHideDisabled(bool hide)
 
 void TTimingView::Fit()
 {
-    const TimelineInterval extent = Timeline::Extent(fSystem, fChannels, fChannelCount, fPeriods);
+    const TimelineInterval extent = Timeline::Extent(fSystem, fChannels, fChannelCount, fPeriods, fUnread);
     const double span = std::max(extent.End - extent.Start, kMinSpan);
     // A little room on both sides so the first and last edges are not on the frame.
     fT0 = extent.Start - span * 0.03;
@@ -193,6 +199,7 @@ void TTimingView::Recompute()
     request.T0 = fT0;
     request.T1 = fT1;
     request.Outputs = fShowOutputs;
+    request.Unread = fUnread;
     fTimeline = Timeline::Compute(fSystem, fChannels, request);
     if (fCursorX >= 0)
         UpdateCursor(fCursorX, -1);
@@ -288,8 +295,11 @@ QString TTimingView::ModeText(const TimelineRow& row) const
 }
 
 // Name and mode; the delay and its source; the width (two lines when rows are short).
+// A row drawn from settings not read shows none of their values.
 QStringList TTimingView::LabelLines(const TimelineRow& row) const
 {
+    if (row.Unknown)
+        return {row.Name, kUnknownLabel, kUnknownDetail};
     QString title = row.Name;
     if (row.Inverted)
         title += QStringLiteral("  (inv)");
@@ -441,6 +451,21 @@ void TTimingView::PaintInto(QPainter& painter, const QSize& size, bool cursor) c
         const QRect plot(layout.PlotLeft, top, int(plotWidth), layout.RowHeight);
         painter.save();
         painter.setClipRect(plot.adjusted(-2, 0, 2, 0));
+        if (row.Unknown) {
+            // Hatched, in the row's colour, and said in words: nothing here
+            // is the generator's.
+            QColor fill = colour;
+            fill.setAlpha(70);
+            painter.fillRect(QRectF(layout.PlotLeft, high, plotWidth, low - high), QBrush(fill, Qt::FDiagPattern));
+            painter.setPen(QPen(colour, 1, Qt::DashLine));
+            painter.drawRect(QRectF(layout.PlotLeft, high, plotWidth - 1, low - high));
+            const QRect words(layout.PlotLeft + int(plotWidth) / 2 - 110, int(high) + 2, 220, int(low - high) - 4);
+            painter.fillRect(words, kBackground);
+            painter.setPen(colour.darker(130));
+            DrawText(painter, TextStyle::SmallBold, words, Qt::AlignCenter, kUnknownTrace);
+            painter.restore();
+            continue;
+        }
         if (row.Dense) {
             QColor fill = colour;
             fill.setAlpha(60);
@@ -618,7 +643,9 @@ void TTimingView::UpdateCursor(int x, int y)
         };
         const int before = row.EdgeBefore(t);
         const int after = row.EdgeAfter(t);
-        if (row.Dense)
+        if (row.Unknown)
+            text += kUnknownLabel;
+        else if (row.Dense)
             text += QStringLiteral("too many edges in view");
         else if (before < 0 && after < 0)
             text += QStringLiteral("no edge in view");

@@ -24,8 +24,10 @@ public:
     explicit TTimingView(QWidget* parent = nullptr);
 
     // The settings drawn; the view keeps its zoom unless it still shows the
-    // fitted span, in which case it fits the new settings.
-    void SetSettings(const SystemSettings& system, const TChannelStateArray& channels, int channelCount);
+    // fitted span, in which case it fits the new settings. The rows that
+    // depend on settings `unread` names are marked as not read, not drawn.
+    void SetSettings(const SystemSettings& system, const TChannelStateArray& channels, int channelCount,
+                     const TimelineUnread& unread = {});
     void SetPeriods(int periods);
     int Periods() const { return fPeriods; }
     void SetShowOutputs(bool show);
@@ -87,6 +89,7 @@ private:
     SystemSettings fSystem;
     TChannelStateArray fChannels{};
     int fChannelCount = 0;
+    TimelineUnread fUnread;
     int fPeriods = 1;
     bool fShowOutputs = false;
     bool fHideDisabled = false;

@@ -44,6 +44,21 @@ bool WriteBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Waits until the simulator has received `count` lines, at most `ms`; says
+// whether it did, so a test never goes on against a generator in another state
+// than the one it means.
+bool WaitForLines(const SimPeer& sim, qsizetype count, int ms = 5000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (sim.TranscriptTexts().size() < count) {
+        if (waited.elapsed() > ms)
+            return false;
+        QThread::msleep(25);
+    }
+    return true;
+}
+
 // Another program holding the device the way every serial program here does.
 class DeviceHolder {
 public:
@@ -316,8 +331,8 @@ TEST(CtlFailures, AGeneratorLostDuringTheReadingEndsWithCodeThreeAndNoFile)
     ctl.start(QStringLiteral(PULSECTL_PATH), {QStringLiteral("save"), fresh});
     ASSERT_TRUE(ctl.waitForStarted(10000));
     // Once the reading runs, the generator stops answering.
-    for (int i = 0; i < 200 && mute.TranscriptTexts().size() < 6; ++i)
-        QThread::msleep(25);
+    ASSERT_TRUE(WaitForLines(mute, 6)) << "fewer than 6 lines reached the generator in 5 s: "
+                                       << mute.TranscriptTexts().join(' ').toStdString();
     ASSERT_EQ(mute.Control(QStringLiteral("silent on")), QStringLiteral("ok"));
     ASSERT_TRUE(ctl.waitForFinished(60000));
     CtlResult stopped;
@@ -370,8 +385,8 @@ TEST(CtlFailures, AGeneratorThatVanishesWhileAReplyIsAwaitedEndsTheCommandAtOnce
     ctl.setProcessEnvironment(CtlEnvironment(PortsOf(sim, 3)));
     ctl.start(QStringLiteral(PULSECTL_PATH), {QStringLiteral("read")});
     ASSERT_TRUE(ctl.waitForStarted(10000));
-    for (int i = 0; i < 200 && sim.TranscriptTexts().size() < 6; ++i)
-        QThread::msleep(25);
+    ASSERT_TRUE(WaitForLines(sim, 6)) << "fewer than 6 lines reached the generator in 5 s: "
+                                      << sim.TranscriptTexts().join(' ').toStdString();
     ASSERT_EQ(sim.Control(QStringLiteral("silent on")), QStringLiteral("ok"));
     QThread::msleep(300);
     QElapsedTimer sinceVanish;

@@ -84,8 +84,9 @@ private slots:
     }
 
     // A pulse mode in a word of the generator's that neither face has in its
-    // list: the window's reading is complete and its note names the word, the
-    // list keeps the entry it showed, and both faces save the word as received.
+    // list: the window's reading is complete and its caption names the word,
+    // the list shows it as an extra entry, and both faces save the word as
+    // received.
     void AWordNeitherFaceKnowsIsNamedOnceAndSavedByBoth()
     {
         WindowRig rig(QStringLiteral("M424"));
@@ -103,12 +104,11 @@ private slots:
         QVERIFY(rig.Start());
         rig.RunLaunchReading();
         QVERIFY(rig.Link().LastReading.Complete());
-        const QString note = QStringLiteral("The generator named 1 setting with a word this panel does not know: "
-                                            ":PULS0:MOD XYZ. The window shows the entry it showed before; a settings "
-                                            "file saved now keeps the generator's word.");
-        QCOMPARE(rig.Dialogs.Texts(), QStringList{note});
-        QCOMPARE(rig.Form.SystemModeSel->currentText(), QStringLiteral("Continuous"));
-        QCOMPARE(rig.Form.SystemModeSel->count(), 4);
+        QCOMPARE(rig.Dialogs.Texts(), QStringList());
+        QVERIFY2(rig.Form.windowTitle().contains(QStringLiteral("a word unknown to this panel: :PULS0:MOD XYZ")),
+                 qPrintable(rig.Form.windowTitle()));
+        QCOMPARE(rig.Form.SystemModeSel->currentText(), QStringLiteral("XYZ (unknown to this panel)"));
+        QCOMPARE(rig.Form.SystemModeSel->count(), 5);
 
         rig.Link().Poll.Stop();
         rig.Dialogs.AnswerFile(panelFile);

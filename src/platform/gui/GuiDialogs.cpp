@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -54,6 +55,8 @@ void GuiDialogs::ShowMessage(const QString& text)
 
 void GuiDialogs::ShowNote(const QString& text)
 {
+    if (SinkNote(text))
+        return;
     // Not modal and not waited for: the box stays until the operator closes
     // it, while the panel goes on behind it. It appears without taking the
     // focus, so keys meant for the window never answer it.
@@ -91,12 +94,30 @@ DialogButton GuiDialogs::MessageDlg(const QString& text, DialogKind kind, const 
         box.setDefaultButton(static_cast<QPushButton*>(nullptr));
     KeyGuard guard(box, kTypeAheadGuardMs, true);
     guard.Arm();
+    // A box asked while another one stands (from a timer) is the one that
+    // is open now; the outer one is open again once it has gone.
+    const QPointer<QMessageBox> outer = fOpenQuestion;
+    fOpenQuestion = &box;
+    fWithdrawn = false;
     {
         const AskingScope asking(*this);
         box.exec();
     }
+    fOpenQuestion = outer;
+    const bool withdrawn = fWithdrawn;
+    fWithdrawn = false;
     const qsizetype clicked = pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
-    return clicked >= 0 ? offered.at(clicked) : escape;
+    SetLastQuestionEnd(withdrawn ? QuestionEnd::Withdrawn : clicked >= 0 ? QuestionEnd::Answered : QuestionEnd::Closed);
+    return clicked >= 0 && !withdrawn ? offered.at(clicked) : escape;
+}
+
+void GuiDialogs::WithdrawQuestion()
+{
+    if (fOpenQuestion.isNull())
+        return;
+    fWithdrawn = true;
+    // Ends the box's own event loop; the answer is read once it has returned.
+    fOpenQuestion->done(QDialog::Rejected);
 }
 
 int GuiDialogs::PickPort(const QStringList& entries, int selected)

@@ -2,6 +2,9 @@
 
 #include "platform/Dialogs.h"
 
+#include <QMessageBox>
+#include <QPointer>
+
 class QWidget;
 
 namespace platform {
@@ -22,6 +25,12 @@ public:
     QString OpenFileName(const QString& caption, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& filter) override;
     void ShowNote(const QString& text) override;
+    void WithdrawQuestion() override;
+
+private:
+    // The message box that waits for an answer now.
+    QPointer<QMessageBox> fOpenQuestion;
+    bool fWithdrawn = false;
 };
 
 } // namespace platform

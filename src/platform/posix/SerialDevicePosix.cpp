@@ -1,5 +1,8 @@
 #include "platform/SerialDevice.h"
 
+#include "platform/ComPortTelnet.h"
+#include "platform/Endpoint.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,9 +11,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -28,29 +35,10 @@ struct LineSpeed {
 };
 
 constexpr LineSpeed kLineSpeeds[] = {
-    {50, B50},
-    {75, B75},
-    {110, B110},
-    {134, B134},
-    {150, B150},
-    {200, B200},
-    {300, B300},
-    {600, B600},
-    {1200, B1200},
-    {1800, B1800},
-    {2400, B2400},
-    {4800, B4800},
-    {9600, B9600},
-    {19200, B19200},
-    {38400, B38400},
-    {57600, B57600},
-    {115200, B115200},
-    {230400, B230400},
-    {460800, B460800},
-    {500000, B500000},
-    {576000, B576000},
-    {921600, B921600},
-    {1000000, B1000000},
+    {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},         {200, B200},
+    {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},     {2400, B2400},       {4800, B4800},
+    {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},   {230400, B230400},
+    {460800, B460800}, {500000, B500000}, {576000, B576000}, {921600, B921600}, {1000000, B1000000},
 };
 
 speed_t SpeedOf(qint32 baud)
@@ -85,10 +73,133 @@ QString UsbSerialOf(dev_t device)
     return QString();
 }
 
+// The better of two reasons why no address of an endpoint took the
+// connection: someone there refusing says more than a time-out, which says
+// more than no route at all (a host name that resolves to an IPv6 address this
+// machine cannot reach, beside the IPv4 address that refused).
+int FailureRank(SerialOpenFailure failure)
+{
+    switch (failure) {
+    case SerialOpenFailure::Refused:
+        return 3;
+    case SerialOpenFailure::TimedOut:
+        return 2;
+    case SerialOpenFailure::Unreachable:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+SerialOpenFailure ConnectFailureOf(int error)
+{
+    switch (error) {
+    case ECONNREFUSED:
+        return SerialOpenFailure::Refused;
+    case ETIMEDOUT:
+        return SerialOpenFailure::TimedOut;
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case EHOSTDOWN:
+    case EADDRNOTAVAIL:
+    case EAFNOSUPPORT:
+    // A firewall's refusal is no file permission the operator could mend.
+    case EACCES:
+    case EPERM:
+        return SerialOpenFailure::Unreachable;
+    default:
+        return SerialOpenFailure::Other;
+    }
+}
+
+// A connected, non-blocking TCP socket to `endpoint`, or -1 with the reason.
+// Every address the name resolves to is tried in turn, all within one
+// time-out.
+int ConnectEndpoint(const NetworkEndpoint& endpoint, SerialOpenFailure& failure, QString& error)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | (endpoint.Host.contains(QLatin1Char(':')) ? AI_NUMERICHOST : 0);
+    addrinfo* addresses = nullptr;
+    const QByteArray host = endpoint.Host.toUtf8();
+    const QByteArray service = QByteArray::number(endpoint.Port);
+    const int resolved = ::getaddrinfo(host.constData(), service.constData(), &hints, &addresses);
+    if (resolved != 0) {
+        failure = resolved == EAI_NONAME || resolved == EAI_AGAIN || resolved == EAI_FAIL
+#ifdef EAI_NODATA
+                          || resolved == EAI_NODATA
+#endif
+                      ? SerialOpenFailure::NoSuchHost
+                      : SerialOpenFailure::Other;
+        error = QStringLiteral("resolve: ") + QString::fromLocal8Bit(::gai_strerror(resolved));
+        return -1;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    failure = SerialOpenFailure::Other;
+    int connected = -1;
+    for (addrinfo* address = addresses; address != nullptr && connected < 0; address = address->ai_next) {
+        const int fd =
+            ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
+        int result = fd < 0 ? errno : 0;
+        if (fd >= 0 && ::connect(fd, address->ai_addr, address->ai_addrlen) != 0) {
+            result = errno;
+            if (result == EINPROGRESS || result == EINTR) {
+                const qint64 left = SerialDevice::kConnectTimeoutMs - clock.elapsed();
+                pollfd p{fd, POLLOUT, 0};
+                int ready = 0;
+                do {
+                    ready = ::poll(&p, 1, static_cast<int>(qMax<qint64>(0, left)));
+                } while (ready < 0 && errno == EINTR);
+                socklen_t length = sizeof(result);
+                if (ready <= 0)
+                    result = ETIMEDOUT;
+                else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length) != 0)
+                    result = errno;
+            }
+        }
+        if (result == 0) {
+            connected = fd;
+            break;
+        }
+        const SerialOpenFailure kind = ConnectFailureOf(result);
+        if (FailureRank(kind) >= FailureRank(failure)) {
+            failure = kind;
+            error = QStringLiteral("connect: ") + QString::fromLocal8Bit(std::strerror(result));
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (clock.elapsed() >= SerialDevice::kConnectTimeoutMs)
+            break;
+    }
+    ::freeaddrinfo(addresses);
+    if (connected < 0)
+        return -1;
+    // Each line of the exchange is one small write; waiting to gather more
+    // would add up to 40 ms to every reply.
+    int on = 1;
+    ::setsockopt(connected, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    // A server that vanished without a word (its cable pulled) leaves the
+    // lines the panel keeps sending unacknowledged: after this long the
+    // connection fails, and a hang-up is told, instead of a silence forever.
+    unsigned int unacknowledgedMs = 10000;
+    ::setsockopt(connected, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledgedMs, sizeof(unacknowledgedMs));
+    return connected;
+}
+
 } // namespace
 
 struct SerialDevice::Impl {
     int fd = -1;
+    // The handle is a network connection, not a terminal.
+    bool socket = false;
+    // On an RFC 2217 connection: the telnet side, and the generator's bytes
+    // already taken out of it. The kernel's count of waiting bytes includes
+    // the server's commands, so the count is this inbox's.
+    std::unique_ptr<ComPortTelnet> telnet;
+    QByteArray inbox;
     bool hungUp = false;
     QString lastError;
     SerialOpenFailure openFailure = SerialOpenFailure::None;
@@ -103,7 +214,8 @@ struct SerialDevice::Impl {
     {
         if (fd < 0)
             return;
-        ::ioctl(fd, TIOCNXCL);
+        if (!socket)
+            ::ioctl(fd, TIOCNXCL);
         ::close(fd);
         fd = -1;
     }
@@ -121,12 +233,142 @@ struct SerialDevice::Impl {
     {
         if (fd < 0)
             return false;
-        pollfd p{fd, POLLIN, 0};
+        if (telnet) {
+            Pump();
+            return fd >= 0;
+        }
+        pollfd p{fd, Watched(), 0};
         const int n = ::poll(&p, 1, 0);
-        if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        if (n > 0 && IsHangUp(p.revents)) {
             HangUp();
             return false;
         }
+        return true;
+    }
+
+    // A terminal tells a vanished peer by POLLHUP; a connection the far side
+    // closed only by POLLRDHUP, and it stays readable.
+    short Watched() const { return socket ? short(POLLIN | POLLRDHUP) : short(POLLIN); }
+
+    // The events of a poll that mean the peer is gone. The bytes a server sent
+    // before it closed are still read first: the closed connection is a
+    // hang-up once nothing of it is left to read.
+    bool IsHangUp(short revents) const
+    {
+        if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+            return true;
+        if (!socket || (revents & POLLRDHUP) == 0)
+            return false;
+        int count = 0;
+        return ::ioctl(fd, FIONREAD, &count) != 0 || count == 0;
+    }
+
+    // Sends all of `bytes` on the connection within `timeoutMs`.
+    bool SendAll(const QByteArray& bytes, qint64 timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 sent = 0;
+        while (fd >= 0 && sent < bytes.size()) {
+            const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n > 0) {
+                sent += n;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN) {
+                HangUp();
+                return false;
+            }
+            const qint64 left = timeoutMs - clock.elapsed();
+            pollfd p{fd, POLLOUT, 0};
+            if (left <= 0 || ::poll(&p, 1, int(left)) <= 0)
+                return false;
+        }
+        return sent == bytes.size();
+    }
+
+    // Takes what the server sent off the connection: its commands answered,
+    // the generator's bytes into the inbox. A closed connection is a hang-up
+    // at once; what it brought before stays in the inbox to be read.
+    void Pump()
+    {
+        char buffer[4096];
+        while (fd >= 0) {
+            const ssize_t n = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (n > 0) {
+                QByteArray reply;
+                telnet->Feed(QByteArray(buffer, n), inbox, reply);
+                if (!reply.isEmpty())
+                    SendAll(reply, 1000);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                HangUp();
+            return;
+        }
+    }
+
+    // Waits for the server until `done` holds, the connection closes or
+    // `timeoutMs` passes.
+    template <typename Done> bool AwaitServer(qint64 timeoutMs, Done done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (fd >= 0 && !done()) {
+            const qint64 left = timeoutMs - clock.elapsed();
+            if (left <= 0)
+                return false;
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, int(left)) > 0)
+                Pump();
+        }
+        return fd >= 0;
+    }
+
+    // The COM port option taken, and the line set through it: the rate the
+    // server confirms is on the line before the first byte of data.
+    bool OpenComPort(const SerialLineSettings& settings)
+    {
+        telnet = std::make_unique<ComPortTelnet>();
+        if (!SendAll(ComPortTelnet::Offer(), 1000) ||
+            !AwaitServer(1000, [this]() { return telnet->ComPortAccepted() || telnet->ComPortRefused(); }) ||
+            telnet->ComPortRefused()) {
+            lastError = QStringLiteral("the server does not let its line be set (no RFC 2217 there)");
+            return false;
+        }
+        if (!SendAll(ComPortTelnet::LineSettings(settings), 1000))
+            return false;
+        // A server that does not confirm is not waited for beyond this.
+        AwaitServer(1000, [this]() { return telnet->ConfirmedBaud() != 0; });
+        return fd >= 0;
+    }
+
+    // The endpoint's connection in place of a terminal.
+    bool OpenEndpoint(const QString& path, const SerialLineSettings& settings)
+    {
+        const EndpointParse parse = ParseEndpoint(path);
+        if (!parse.Ok()) {
+            openFailure = SerialOpenFailure::BadEndpoint;
+            lastError = QStringLiteral("not a network endpoint: ") + path;
+            return false;
+        }
+        const int connected = ConnectEndpoint(parse.Endpoint, openFailure, lastError);
+        if (connected < 0)
+            return false;
+        fd = connected;
+        socket = true;
+        identity.Endpoint = parse.Endpoint.Text();
+        if (parse.Endpoint.Scheme == NetworkEndpoint::Protocol::Rfc2217 && !OpenComPort(settings)) {
+            Release();
+            return false;
+        }
+        if (!CheckAlive())
+            return false;
+        openFailure = SerialOpenFailure::None;
         return true;
     }
 };
@@ -145,10 +387,15 @@ bool SerialDevice::Open(const QString& path, const SerialLineSettings& settings)
     d->lastError.clear();
     d->openFailure = SerialOpenFailure::Other;
     d->identity = SerialDeviceIdentity{};
+    d->socket = false;
+    d->telnet.reset();
+    d->inbox.clear();
     if (path.isEmpty()) {
         d->lastError = QStringLiteral("no device");
         return false;
     }
+    if (platform::IsNetworkEndpoint(path))
+        return d->OpenEndpoint(path, settings);
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -233,6 +480,8 @@ QList<qint32> SerialDevice::BaudRates()
 void SerialDevice::Close()
 {
     d->Release();
+    d->telnet.reset();
+    d->inbox.clear();
     d->hungUp = false;
 }
 
@@ -268,6 +517,10 @@ SerialOpenFailure SerialDevice::OpenFailure() const
 
 qint64 SerialDevice::BytesWaiting()
 {
+    if (d->telnet) {
+        d->Pump();
+        return d->inbox.size();
+    }
     if (!d->CheckAlive())
         return 0;
     int count = 0;
@@ -279,6 +532,12 @@ qint64 SerialDevice::BytesWaiting()
 QByteArray SerialDevice::ReadWaiting(qint64 maxBytes)
 {
     QByteArray bytes;
+    if (d->telnet && maxBytes > 0) {
+        d->Pump();
+        bytes = d->inbox.left(maxBytes);
+        d->inbox.remove(0, bytes.size());
+        return bytes;
+    }
     if (d->fd < 0 || maxBytes <= 0)
         return bytes;
     bytes.resize(maxBytes);
@@ -297,13 +556,20 @@ qint64 SerialDevice::Write(const QByteArray& bytes)
 {
     if (d->fd < 0)
         return 0;
+    // The telnet byte doubled costs nothing on the line: all or nothing
+    // counts as the caller's bytes.
+    if (d->telnet)
+        return d->SendAll(ComPortTelnet::Escape(bytes), 5000) ? bytes.size() : 0;
     // A synchronous write: wait for room in the output queue, within a bound
     // so a stalled line cannot hang the window.
     QElapsedTimer clock;
     clock.start();
     qint64 written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(d->fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        const char* from = bytes.constData() + written;
+        const size_t size = static_cast<size_t>(bytes.size() - written);
+        // A connection the far side closed must not end the program by SIGPIPE.
+        const ssize_t n = d->socket ? ::send(d->fd, from, size, MSG_NOSIGNAL) : ::write(d->fd, from, size);
         if (n > 0) {
             written += n;
             continue;
@@ -311,7 +577,7 @@ qint64 SerialDevice::Write(const QByteArray& bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN) {
-            if (errno == EIO)
+            if (errno == EIO || errno == EPIPE || errno == ECONNRESET)
                 d->HangUp();
             else
                 d->lastError = ErrnoText("write");
@@ -321,7 +587,7 @@ qint64 SerialDevice::Write(const QByteArray& bytes)
         if (left <= 0)
             break;
         pollfd p{d->fd, POLLOUT, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        if (::poll(&p, 1, static_cast<int>(left)) > 0 && d->IsHangUp(p.revents)) {
             d->HangUp();
             break;
         }
@@ -331,12 +597,36 @@ qint64 SerialDevice::Write(const QByteArray& bytes)
 
 void SerialDevice::Purge()
 {
-    if (d->fd >= 0)
+    if (d->telnet) {
+        d->Pump();
+        d->inbox.clear();
+        return;
+    }
+    if (d->fd < 0)
+        return;
+    if (!d->socket) {
         ::tcflush(d->fd, TCIOFLUSH);
+        return;
+    }
+    // What was sent is on its way and cannot be called back; what arrived
+    // is read and dropped.
+    char sink[4096];
+    for (;;) {
+        const ssize_t n = ::recv(d->fd, sink, sizeof(sink), MSG_DONTWAIT);
+        if (n > 0)
+            continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            d->HangUp();
+        break;
+    }
 }
 
 bool SerialDevice::WaitForReadable(qint64 timeoutMs)
 {
+    if (d->telnet && !d->inbox.isEmpty())
+        return true;
     // A device that hung up brings nothing more, however long one waits.
     if (d->hungUp)
         return false;
@@ -346,9 +636,15 @@ bool SerialDevice::WaitForReadable(qint64 timeoutMs)
             ::usleep(static_cast<useconds_t>(timeoutMs * 1000));
         return false;
     }
-    pollfd p{d->fd, POLLIN, 0};
+    if (d->telnet) {
+        // Readable may mean only the server's commands: waits on until the
+        // generator's bytes are there.
+        d->AwaitServer(qBound(qint64(0), timeoutMs, qint64(1) << 30), [this]() { return !d->inbox.isEmpty(); });
+        return !d->inbox.isEmpty();
+    }
+    pollfd p{d->fd, d->Watched(), 0};
     const int n = ::poll(&p, 1, static_cast<int>(qBound(qint64(0), timeoutMs, qint64(1) << 30)));
-    if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    if (n > 0 && d->IsHangUp(p.revents)) {
         d->HangUp();
         return false;
     }

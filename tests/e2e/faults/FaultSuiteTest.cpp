@@ -140,9 +140,10 @@ private slots:
             << FaultCase{{}, {run, QStringLiteral("split 1 5")}, 2, {}, QStringLiteral("Stop"), {kStat, kStat}, {}};
         QTest::newRow("late reply within the response time")
             << FaultCase{{}, {run, QStringLiteral("late 1500")}, 1, {}, QStringLiteral("Stop"), {kStat}, {}};
-        QTest::newRow("late reply after the response time")
-            << FaultCase{{},      {run, QStringLiteral("late 4000")}, 1, {kLost}, QStringLiteral("Run"),
-                         {kStat}, {QStringLiteral("delay 0")}};
+        // A reply that comes after its time-out is a glitch: the caption says
+        // the generator is silent, no question.
+        QTest::newRow("late reply after the response time") << FaultCase{
+            {}, {run, QStringLiteral("late 4000")}, 1, {}, QStringLiteral("Run"), {kStat}, {QStringLiteral("delay 0")}};
         QTest::newRow("garbage reply") << FaultCase{{},
                                                     {run, QStringLiteral("garbage on")},
                                                     2,
@@ -155,7 +156,7 @@ private slots:
         QTest::newRow("reply without its CR") << FaultCase{{},
                                                            {run, QStringLiteral("no-cr on")},
                                                            2,
-                                                           {kLost},
+                                                           {},
                                                            QStringLiteral("Run"),
                                                            {kStat, kStat},
                                                            {QStringLiteral("no-cr off")}};
@@ -173,7 +174,7 @@ private slots:
             << FaultCase{{},
                          {run, QStringLiteral("silent on"), QStringLiteral("flood 10000000")},
                          1,
-                         {kLost},
+                         {},
                          QStringLiteral("Run"),
                          {kStat},
                          {QStringLiteral("flood 0"), QStringLiteral("silent off")}};
@@ -183,34 +184,32 @@ private slots:
             << FaultCase{{},
                          {run, QStringLiteral("wrong-speed garbled"), QStringLiteral("baud 9600")},
                          2,
-                         {kLost},
+                         {},
                          QStringLiteral("Run"),
                          {kStat, kStat},
                          {QStringLiteral("baud 115200")},
                          {QStringLiteral("garbled_sent 2")}};
+        // A silence is asked about once it has lasted
+        // Communication::kQuestionAfterMs: at the fourth time-out in a row.
         QTest::newRow("silent port") << FaultCase{{},
                                                   {run, QStringLiteral("silent on")},
-                                                  2,
+                                                  4,
                                                   {kLost},
                                                   QStringLiteral("Run"),
-                                                  {kStat, kStat},
+                                                  {kStat, kStat, kStat, kStat},
                                                   {QStringLiteral("silent off")},
                                                   {QStringLiteral("garbled_sent 0")}};
         // A glitch: the generator stops answering after the next line and
         // answers again two seconds later. The second poll's line falls into
-        // the silence; the polls after it are answered without a prompt.
-        QTest::newRow("silence after a line, for 2 s") << FaultCase{{},
-                                                                    {run, QStringLiteral("silent-after 1 2000")},
-                                                                    2,
-                                                                    {kLost},
-                                                                    QStringLiteral("Stop"),
-                                                                    {kStat, kStat},
-                                                                    {},
-                                                                    {},
-                                                                    false};
+        // the silence; the polls after it are answered, and none asks.
+        QTest::newRow("silence after a line, for 2 s") << FaultCase{
+            {},   {run, QStringLiteral("silent-after 1 2000")}, 2, {}, QStringLiteral("Stop"), {kStat, kStat}, {}, {},
+            false};
     }
 
-    // Unanswered, a "Communications lost" prompt counts as closed: Ignore.
+    // A time-out costs no question until the silence has lasted
+    // Communication::kQuestionAfterMs; unanswered, a "Communications lost"
+    // prompt counts as closed: Ignore.
     void PollUnderFault()
     {
         QFETCH(FaultCase, fault);
@@ -267,19 +266,20 @@ private slots:
     }
 
     // The device goes while the panel waits for the next poll, or in the
-    // middle of the reply to a poll: one prompt, nothing spins meanwhile,
-    // and closing the prompt ends the program as its two answers both would
-    // (restart or exit).
+    // middle of the reply to a poll: one prompt, the one about the port (a
+    // hang-up is no silence to ask about), and nothing spins meanwhile.
+    // Closing the prompt without an answer leaves the panel watching for the
+    // port, with no restart and no exit.
     void VanishedDevice_data()
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QStringList>("prompts");
         QTest::addColumn<QStringList>("wire");
         QTest::newRow("while idle") << QStringLiteral("vanish") << QStringList{kPortGone} << QStringList{};
-        // The half reply ends the read as a time-out would; the next poll
-        // finds the port gone.
+        // The half reply ends the read at once; the same poll finds the port
+        // gone.
         QTest::newRow("in the middle of a reply")
-            << QStringLiteral("vanish-mid") << QStringList{kLost, kPortGone} << QStringList{kStat};
+            << QStringLiteral("vanish-mid") << QStringList{kPortGone} << QStringList{kStat};
     }
 
     void VanishedDevice()
@@ -294,27 +294,31 @@ private slots:
         rig.Mark();
         const UsageWindow window;
         QCOMPARE(rig.Sim.Control(control), QStringLiteral("ok"));
-        // Polls at the timer's pace until one of them finds the port gone.
-        int polls = 0;
-        for (bool carriedOn = true; carriedOn && polls < 5; ++polls) {
+        // Polls at the timer's pace until one of them finds the port gone;
+        // then the watch looks for it while the window idles.
+        for (int polls = 0; !rig.Link().Poll.Gone() && polls < 5; ++polls) {
             QTest::qWait(StatusPoll::kIntervalMs);
-            carriedOn = Poll(rig);
+            QVERIFY(Poll(rig));
         }
+        QVERIFY(rig.Link().Poll.Gone());
+        QVERIFY(rig.Link().Poll.WatchTimer().isActive());
         IdleUntilWindowEnds(window);
         VERIFY_USAGE(window);
 
         QVERIFY2(rig.Dialogs.Texts() == prompts, qPrintable(rig.Dialogs.Texts().join(QStringLiteral(" | "))));
-        QVERIFY(rig.App.QuitRequested());
+        QVERIFY(!rig.App.QuitRequested());
         QCOMPARE(rig.App.NewCopies, 0);
+        QVERIFY2(rig.Form.windowTitle().contains(QStringLiteral("COM1 is gone")), qPrintable(rig.Form.windowTitle()));
         QCOMPARE(rig.SinceMark(), wire);
         QCOMPARE(rig.Form.RunStopbtn->text(), QStringLiteral("Run")); // half a reply is no state
     }
 
     // Another generator under the same name between two polls: the window
-    // was read from the first one, so the poll takes it for a lost port and
-    // sends the newcomer nothing. Either the first is still there (another
-    // device number) or it went first (a hang-up, even where the system
-    // hands the newcomer the same number).
+    // was read from the first one, so the poll takes it for a lost port.
+    // Either the first is still there (another device number), and the
+    // newcomer gets nothing, or it went first (a hang-up, even where the
+    // system hands the newcomer the same number), and the newcomer is only
+    // asked who it is, as the same generator plugged back would be.
     void ReplacedDeviceIsALostPort_data()
     {
         QTest::addColumn<bool>("firstVanishes");
@@ -360,7 +364,8 @@ private slots:
         VERIFY_USAGE(window);
         QCOMPARE(dialogs.Texts().size(), 1);
         QVERIFY(dialogs.Texts().first().startsWith(kPortGone));
-        QVERIFY(second.TranscriptTexts().isEmpty());
+        QVERIFY(dialogs.Texts().first().contains(QStringLiteral("now leads to another device")));
+        QCOMPARE(second.TranscriptTexts(), firstVanishes ? QStringList{QStringLiteral("*IDN?")} : QStringList{});
         QCOMPARE(int(first.TranscriptTexts().size()), firstLines);
         QVERIFY(app.QuitRequested());
     }

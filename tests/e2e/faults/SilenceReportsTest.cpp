@@ -36,10 +36,12 @@ class SilenceReportsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The poll's query is answered, then the generator falls silent; the
-    // operator leaves "Communications lost" open for 20 s before Ignore. The
-    // caption's "since" is the answered poll's time, within a second, not
-    // the time of the Ignore.
+    // The poll's query is answered, then the generator falls silent. The
+    // first time-out shows the silence in the caption without a question;
+    // the polls go on until the silence has lasted long enough to ask, and
+    // the operator leaves "Communications lost" open for 20 s before Ignore.
+    // The caption's "since" is the answered poll's time, within a second,
+    // not the time of the Ignore.
     void CaptionDatesTheSilenceFromTheLastReply()
     {
         WindowRig rig(QStringLiteral("M424"));
@@ -63,6 +65,13 @@ private slots:
 
         QVERIFY(rig.Form.UpdateStatus());
         rig.Link().Poll.Stop();
+        QVERIFY(rig.Dialogs.Texts().isEmpty());
+        QVERIFY2(rig.Form.windowTitle().contains(QStringLiteral("has not answered since")),
+                 qPrintable(rig.Form.windowTitle()));
+        for (int polls = 1; rig.Dialogs.Texts().isEmpty() && polls < 6; ++polls) {
+            QVERIFY(rig.Form.UpdateStatus());
+            rig.Link().Poll.Stop();
+        }
 
         QCOMPARE(rig.Dialogs.Texts(), QStringList{kLost});
         const QRegularExpressionMatch since =
@@ -80,11 +89,11 @@ private slots:
     }
 
     // A file with a comment line at its head and one in its middle; the
-    // generator answers its first five command lines, then none. The first
-    // time-out asks (Ignore), the second one in a row ends the replay; the
-    // reading back gets no answer to its first query. The report names the
-    // seven lines sent by their numbers in the file and says that the reading
-    // back got no answer.
+    // generator answers its first five command lines, then none. The second
+    // time-out in a row ends the replay, before the silence is long enough
+    // to ask about; the reading back gets no answer to its first query. The
+    // one box is the report: it names the seven lines sent by their numbers
+    // in the file and says that the reading back got no answer.
     void RestoreReportNamesTheLinesSentAndTheUnansweredReadingBack()
     {
         QTemporaryDir folder;
@@ -119,7 +128,7 @@ private slots:
         QCOMPARE(wco.size(), 7);
         const QStringList texts = rig.Dialogs.Texts();
         QVERIFY2(!texts.isEmpty(), "no report");
-        QCOMPARE(texts.first(), kLost);
+        QVERIFY2(!texts.contains(kLost), qPrintable(texts.join(QStringLiteral(" | "))));
         QCOMPARE(texts.last(),
                  QStringLiteral("Restore stopped: the generator did not answer. 7 of 20 lines were sent (lines 2 to 4 "
                                 "and 6 to 9), then the generator did not answer when it was read back: the window does "

@@ -138,7 +138,9 @@ private slots:
         TCompareWindow& window = *Window(rig.Form);
         QCOMPARE(window.windowTitle(), QStringLiteral("Compare with File \u2014 setup.txt"));
         QCOMPARE(window.SummaryLbl->text(), QStringLiteral("1 setting differs."));
-        QCOMPARE(Rows(window), QStringList{QStringLiteral(":PULS2:DEL 2E-5 ") + savedDelay});
+        // Both values in the window's form, with their unit.
+        QCOMPARE(Rows(window), QStringList{QStringLiteral(":PULS2:DEL 20 \u00B5s ") +
+                                           SettingsCompare::DisplayValue(QStringLiteral(":PULS2:DEL"), savedDelay)});
         QCOMPARE(window.DifferencesTable->item(0, 0)->text(), QStringLiteral("Channel B delay (:PULS2:DEL)"));
         QVERIFY(window.DifferencesTable->isVisible());
         // A whole reading of its own, and nothing sent.

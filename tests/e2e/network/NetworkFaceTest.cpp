@@ -243,7 +243,8 @@ private slots:
         QVERIFY(net.Start());
         NetClient client(net.Port());
         net.Rig.Mark();
-        QCOMPARE(client.Ask("&HELP?"), QByteArray("&HELP &LOCK [ms], &UNLOCK, &WAIT ms, &DROP, &STATUS?, &HELP?"));
+        QCOMPARE(client.Ask("&HELP?"),
+                 QByteArray("&HELP &LOCK [ms], &UNLOCK, &WAIT ms, &DROP, &STATUS?, &CHANGES?, &HELP?"));
         QCOMPARE(client.Ask("&FOO"), QByteArray("!ERR panel command: unknown panel command (&HELP? lists them)"));
         QCOMPARE(client.Ask("&WAIT soon"),
                  QByteArray("!ERR panel command: &WAIT takes a wait in milliseconds, 0 to 600000"));
@@ -375,6 +376,8 @@ private slots:
                          silent.endsWith(TNetworkFace::CaptionNote(where, false)) &&
                          silent.count(QStringLiteral("network clients")) == 1,
                      qPrintable(silent));
+            // The silence's note goes at once; what the reading that follows
+            // tells comes after it (below, when listening has stopped).
             rig.Link().AnswersAgain(since);
             QCOMPARE(rig.Form.windowTitle(), caption + TNetworkFace::CaptionNote(where, false));
 
@@ -382,7 +385,9 @@ private slots:
             QVERIFY(client.WaitClosed());
         }
         QVERIFY(!face->Listener.Listening());
-        QCOMPARE(rig.Form.windowTitle(), caption);
+        QVERIFY2(rig.Form.windowTitle().startsWith(caption) &&
+                     !rig.Form.windowTitle().contains(QStringLiteral("network clients")),
+                 qPrintable(rig.Form.windowTitle()));
         QCOMPARE(window->ListenBtn->text().remove(QLatin1Char('&')), QStringLiteral("Listen"));
         NetClient refused(quint16(where.section(QLatin1Char(':'), -1).toUInt()));
         QVERIFY(!refused.Connected());

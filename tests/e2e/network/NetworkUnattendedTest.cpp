@@ -92,9 +92,10 @@ class NetworkUnattendedTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The generator falls silent under a client's line and nobody answers
-    // "Communications lost. Restart?" for a minute: the client has its error
-    // line at the time-out, and a second client's line gets one at once.
+    // The generator falls silent under a client's line, and once the silence
+    // has lasted long enough to ask "Communications lost. Restart?", nobody
+    // answers for a minute: the client has its error line at the time-out,
+    // and a second client's line while the question is open gets one at once.
     void ASilenceAnswersItsClientAtTheTimeOutWhileTheQuestionStaysOpen()
     {
         NetworkRig net;
@@ -108,6 +109,12 @@ private slots:
         qint64 secondMs = -1;
         QElapsedTimer clock;
         bool asked = false;
+        const auto takeFirst = [&] {
+            if (firstReply.isNull() && first.Socket.canReadLine()) {
+                firstReply = first.Socket.readLine().trimmed();
+                firstMs = clock.elapsed();
+            }
+        };
         net.Rig.Dialogs.OnQuestion([&](const platform::ScriptedDialogs::Shown& shown) {
             if (shown.Text != QLatin1String("Communications lost. Restart?"))
                 return;
@@ -118,10 +125,7 @@ private slots:
             second.Send(":PULS2:DEL?\n");
             WindowRig::WaitFor(
                 [&] {
-                    if (firstReply.isNull() && first.Socket.canReadLine()) {
-                        firstReply = first.Socket.readLine().trimmed();
-                        firstMs = clock.elapsed();
-                    }
+                    takeFirst();
                     if (secondReply.isNull() && second.Socket.canReadLine()) {
                         secondReply = second.Socket.readLine().trimmed();
                         secondMs = open.elapsed();
@@ -135,7 +139,12 @@ private slots:
         net.Rig.Mark();
         clock.start();
         first.Send(":PULS1:DEL?\n");
-        QVERIFY(WindowRig::WaitFor([&] { return asked && !firstReply.isNull() && !secondReply.isNull(); }, 70000));
+        QVERIFY(WindowRig::WaitFor(
+            [&] {
+                takeFirst();
+                return asked && !firstReply.isNull() && !secondReply.isNull();
+            },
+            70000));
         QCOMPARE(firstReply, QByteArray("!ERR no reply: the generator did not answer"));
         QVERIFY2(firstMs < 4000, qPrintable(QString::number(firstMs)));
         QCOMPARE(secondReply, QByteArray("!ERR operator: a question waits for the operator at the panel"));

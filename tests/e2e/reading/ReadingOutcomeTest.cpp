@@ -17,6 +17,7 @@
 #include "ui/TCheckListBox.h"
 #include "ui/TMessageForm.h"
 #include "ui/TPlusSpinEdit.h"
+#include "ui/UnreadLook.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -326,12 +327,11 @@ void Watch(WindowRig& rig, Asked& asked)
     });
 }
 
-const QString kLost = QStringLiteral("Communications lost. Restart?");
-
 // M422: fifteen system queries, fifteen per channel. The device vanishes
-// during channel B's burst count: one prompt, one note naming what was not
-// read, and channel B keeps what the last complete reading showed.
-TEST(ReadingLost, OnePromptAndTheUnreadPartKeepsItsValues)
+// during channel B's burst count: no question within the reading, one note
+// naming what was not read, and channel B's unread controls say so while the
+// records keep what the last complete reading brought.
+TEST(ReadingLost, NoPromptAndTheUnreadPartIsMarked)
 {
     WindowRig rig(QStringLiteral("M422"));
     ASSERT_TRUE(rig.Start());
@@ -352,19 +352,21 @@ TEST(ReadingLost, OnePromptAndTheUnreadPartKeepsItsValues)
     rig.Form.Initialize();
     rig.Link().Flags.RefreshPending = false;
 
-    ASSERT_EQ(asked.Texts.size(), 2) << asked.Texts.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(asked.Texts.at(0), kLost);
-    EXPECT_EQ(asked.Texts.at(1),
+    ASSERT_EQ(asked.Texts.size(), 1) << asked.Texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(asked.Texts.at(0),
               QStringLiteral("The reading of the generator is incomplete: the connection was lost. Not read: channel B "
                              "in part. Settings cannot be saved to a file until the generator has been read again."));
     // The note comes after the reading: commands back on, the message window
     // gone; it waits for nobody, and the status poll starts behind it.
-    EXPECT_FALSE(asked.CommandsDisabled.at(1));
-    EXPECT_FALSE(asked.MessageWindowShown.at(1));
-    EXPECT_TRUE(rig.Dialogs.Questions().at(1).Note);
+    EXPECT_FALSE(asked.CommandsDisabled.at(0));
+    EXPECT_FALSE(asked.MessageWindowShown.at(0));
+    EXPECT_TRUE(rig.Dialogs.Questions().at(0).Note);
     EXPECT_TRUE(rig.Link().Poll.StatusTimer().isActive());
 
     // Nothing of the lost queries is shown as the generator's state.
+    EXPECT_TRUE(UnreadLook::IsMarked(rig.Form.ChBurstAdj[2]));
+    EXPECT_TRUE(UnreadLook::IsMarked(rig.Form.ChWaitCountAdj[2]));
+    EXPECT_TRUE(UnreadLook::IsMarked(rig.Form.MuxSelect[2]));
     EXPECT_EQ(rig.Form.ChBurstAdj[2]->Value(), 9.0);
     EXPECT_EQ(rig.Form.ChWaitCountAdj[2]->Value(), 5.0);
     EXPECT_TRUE(rig.Form.MuxSelect[2]->Checked(0));
@@ -394,11 +396,10 @@ TEST(ReadingLost, NoSettingsFileIsSavedFromAnIncompleteReading)
 
     rig.Link().FileCommands.SaveToFile();
 
-    ASSERT_EQ(asked.Texts.size(), 3) << asked.Texts.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(asked.Texts.at(0), kLost);
-    EXPECT_TRUE(asked.Texts.at(1).startsWith(QStringLiteral("The reading of the generator is incomplete")));
-    EXPECT_TRUE(asked.Texts.at(1).contains(QStringLiteral("Not read: the system settings in part, channels A to B.")));
-    EXPECT_EQ(asked.Texts.at(2), QStringLiteral("Settings not saved: the reading of the generator is incomplete."));
+    ASSERT_EQ(asked.Texts.size(), 2) << asked.Texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(asked.Texts.at(0).startsWith(QStringLiteral("The reading of the generator is incomplete")));
+    EXPECT_TRUE(asked.Texts.at(0).contains(QStringLiteral("Not read: the system settings in part, channels A to B.")));
+    EXPECT_EQ(asked.Texts.at(1), QStringLiteral("Settings not saved: the reading of the generator is incomplete."));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 

@@ -278,8 +278,9 @@ INSTANTIATE_TEST_SUITE_P(Units, ChannelFitting,
                          [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.Model); });
 
 // Replies that no state of the simulator produces, through the rewriter:
-// an unknown pulse mode keeps "Continuous" and goes into the snapshot as
-// received; a burst count beyond the control's limit is shown clamped.
+// an unknown pulse mode is shown as the generator's word (the record keeps
+// "Continuous") and goes into the snapshot as received; a burst count beyond
+// the control's limit is shown clamped.
 TEST(ReadingReplies, UnknownPulseModeAndOversizedBurstCount)
 {
     WindowRig rig(QStringLiteral("M422"));
@@ -290,8 +291,8 @@ TEST(ReadingReplies, UnknownPulseModeAndOversizedBurstCount)
 
     const QStringList& snapshot = rig.Link().SettingsSnapshot;
     EXPECT_TRUE(snapshot.contains(QStringLiteral(":PULS0:MOD XYZ")));
-    EXPECT_EQ(rig.Form.SystemModeSel->currentIndex(), 0);
-    EXPECT_EQ(rig.Form.SystemModeSel->currentText(), QStringLiteral("Continuous"));
+    EXPECT_EQ(rig.Form.SystemModeSel->currentIndex(), 4);
+    EXPECT_EQ(rig.Form.SystemModeSel->currentText(), QStringLiteral("XYZ (unknown to this panel)"));
     EXPECT_EQ(rig.Link().Settings.PulseMode, 0);
     EXPECT_EQ(rig.Form.SysBurstAdj->Value(), rig.Form.SysBurstAdj->MaxValue());
     EXPECT_LT(rig.Form.SysBurstAdj->MaxValue(), 4294967295.0);

@@ -11,6 +11,7 @@
 
 #include "storage/SettingsFileCommands.h"
 #include "ui/TPlusSpinEdit.h"
+#include "ui/UnreadLook.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -44,10 +45,15 @@ void StartAwayFromDefaults(WindowRig& rig)
     ASSERT_EQ(rig.Form.ChDelayAdj[4]->Value(), 0.0000044);
 }
 
-// What the window shows of the settings the unread part holds.
+// What the window shows of the settings the unread part holds: each control
+// says "not read" and shows no value; the records keep what was read before.
 void ExpectTheUnreadPartUnchanged(WindowRig& rig)
 {
-    EXPECT_EQ(rig.Form.ChPolaritySel[2]->currentText(), QStringLiteral("Inverted"));
+    EXPECT_TRUE(UnreadLook::IsMarked(rig.Form.ChPolaritySel[2]));
+    EXPECT_EQ(rig.Form.ChPolaritySel[2]->currentText(), QString());
+    EXPECT_TRUE(UnreadLook::IsMarked(rig.Form.ChWaitCountAdj[2]));
+    EXPECT_TRUE(UnreadLook::IsMarked(rig.Form.ChDelayAdj[4]));
+    EXPECT_EQ(rig.Link().ChannelState[2].Polarity, 0);
     EXPECT_EQ(rig.Form.ChWaitCountAdj[2]->Value(), 42.0);
     EXPECT_EQ(rig.Form.ChDelayAdj[4]->Value(), 0.0000044);
     EXPECT_EQ(rig.Form.ChWidthAdj[4]->Value(), 0.000002);
@@ -78,10 +84,11 @@ struct SilenceCase {
 
 class ReadingSilence : public ::testing::TestWithParam<SilenceCase> {};
 
-// The first time-out asks once; after Ignore the reading asks no more, keeps
-// every unread setting as the window showed it, names the unread part in
-// one note, and no settings file is written.
-TEST_P(ReadingSilence, OnePromptNothingUnreadShownAndNoFile)
+// A time-out within a reading asks nothing: the reading stops, marks every
+// unread setting as such, names the unread part in one note, and no settings
+// file is written. A glitch that ends after the reading stopped changes none
+// of it.
+TEST_P(ReadingSilence, NoPromptNothingUnreadShownAndNoFile)
 {
     const SilenceCase c = GetParam();
     QTemporaryDir folder;
@@ -94,12 +101,11 @@ TEST_P(ReadingSilence, OnePromptNothingUnreadShownAndNoFile)
 
     int seen = 0;
     ControlAfterReplies(rig, 39, QStringLiteral("silent on"), seen);
-    if (c.SilentMs > 0) {
-        rig.Dialogs.OnQuestion([&rig, &c](const platform::ScriptedDialogs::Shown& shown) {
-            if (shown.Text == kLost)
-                QTimer::singleShot(c.SilentMs, [&rig] { rig.Sim.Control(QStringLiteral("silent off")); });
-        });
-    }
+    // The glitch's end is timed on the window: the timer goes with it, so
+    // a save that is over before the generator answers again leaves nothing
+    // to end the silence of the next test.
+    if (c.SilentMs > 0)
+        QTimer::singleShot(c.SilentMs, &rig.Form, [&rig] { rig.Sim.Control(QStringLiteral("silent off")); });
     rig.Dialogs.AnswerFile(folder.filePath(QStringLiteral("saved.txt")));
     rig.Mark();
     if (c.Save) {
@@ -109,7 +115,7 @@ TEST_P(ReadingSilence, OnePromptNothingUnreadShownAndNoFile)
         rig.Link().Poll.Stop();
     }
 
-    QStringList expected{kLost, kSilentNote};
+    QStringList expected{kSilentNote};
     if (c.Save)
         expected << QStringLiteral("Settings not saved: the reading of the generator is incomplete.");
     EXPECT_EQ(rig.Dialogs.Texts(), expected);
@@ -247,7 +253,10 @@ TEST(PollSilence, OnePromptThenAFullReadingWhenItAnswersAgain)
     EXPECT_TRUE(rig.SinceMark().contains(QStringLiteral("*IDN?")));
     ASSERT_TRUE(WindowRig::WaitFor([&rig] { return rig.Form.ChDelayAdj[1]->Value() == 0.000001; }, 10000));
     EXPECT_TRUE(rig.Link().LastReading.Complete());
-    EXPECT_EQ(rig.Form.windowTitle(), caption);
+    // The silence's note has gone; the one note left tells what happened.
+    EXPECT_FALSE(rig.Form.windowTitle().contains(QStringLiteral("has not answered")));
+    EXPECT_TRUE(rig.Form.windowTitle().startsWith(caption + QStringLiteral(" - The generator answers again")))
+        << rig.Form.windowTitle().toStdString();
     EXPECT_FALSE(rig.Link().Comm.Silent());
     rig.Link().Poll.Stop();
 }

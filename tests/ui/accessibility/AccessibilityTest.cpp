@@ -33,6 +33,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -135,6 +136,43 @@ QString ShownEntry(const QComboBox* Combo)
     return Combo->currentIndex() >= 0 ? Combo->currentText() : Combo->placeholderText();
 }
 
+// The words of each field's unit and their power of ten in the field's unit.
+struct UnitWord {
+    const char* Unit;
+    const char* Word;
+    int Exponent;
+};
+constexpr UnitWord kUnitWords[] = {
+    {"s", "picosecond", -12}, {"s", "nanosecond", -9}, {"s", "microsecond", -6}, {"s", "millisecond", -3},
+    {"s", "second", 0},       {"V", "millivolt", -3},  {"V", "volt", 0},         {"MHz", "hertz", -6},
+    {"MHz", "kilohertz", -3}, {"MHz", "megahertz", 0},
+};
+
+// A quantity as said aloud, in the field's unit: "12.5 microseconds" is
+// 0.0000125 in a seconds field, "500 kilohertz" 0.5 in a MHz field, "250" a
+// count; nothing when the words are no quantity of that field.
+std::optional<double> SpokenQuantity(const QString& Said, const QString& Unit)
+{
+    const QStringList parts = Said.split(QLatin1Char(' '));
+    bool ok = false;
+    const double number = parts.value(0).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    if (Unit.isEmpty())
+        return parts.size() == 1 ? std::optional<double>(number) : std::nullopt;
+    if (parts.size() != 2)
+        return std::nullopt;
+    QString word = parts.at(1);
+    // "1 second", "2 seconds"; hertz is the same in both.
+    if (word.endsWith(QLatin1Char('s')) && number != 1.0 && !word.endsWith(QLatin1String("hertz")))
+        word.chop(1);
+    for (const UnitWord& known : kUnitWords) {
+        if (Unit == QLatin1String(known.Unit) && word == QLatin1String(known.Word))
+            return number * std::pow(10.0, known.Exponent);
+    }
+    return std::nullopt;
+}
+
 TPlusSpinEdit* SpinOfButton(const QObject* Object)
 {
     return qobject_cast<const QAbstractButton*>(Object) != nullptr ? qobject_cast<TPlusSpinEdit*>(Object->parent())
@@ -203,17 +241,20 @@ QStringList Problems(TMainForm& Form)
             QAccessibleTextInterface* text = iface->textInterface();
             if (text == nullptr || text->text(0, text->characterCount()) != value)
                 problems << QStringLiteral("spin edit's text is not its spoken value: ") + Describe(iface);
-            // The spoken value: the number shown, then the unit.
-            QString number = value;
-            if (!spin->Unit().isEmpty()) {
-                if (!value.endsWith(QLatin1Char(' ') + spin->Unit()))
-                    problems << QStringLiteral("spoken value without its unit: ") + Describe(iface) + value;
-                number.chop(spin->Unit().size() + 1);
+            // The spoken value: the number shown in the words of its unit,
+            // then the step ("12.5 microseconds, step 1 nanosecond").
+            const QStringList said = value.split(QStringLiteral(", step "));
+            std::optional<double> spoken;
+            std::optional<double> step;
+            if (said.size() == 2) {
+                spoken = SpokenQuantity(said.at(0), spin->Unit());
+                step = SpokenQuantity(said.at(1), spin->Unit());
             }
-            bool ok = false;
-            const double spoken = number.remove(QLatin1Char(',')).toDouble(&ok);
-            if (!ok || std::fabs(spoken - spin->Value()) > 0.51 * std::pow(10.0, -spin->Decimals()))
+            if (!spoken || std::fabs(*spoken - spin->Value()) > 0.51 * std::pow(10.0, -spin->Decimals()))
                 problems << QStringLiteral("spoken value '%1' is not %2: ").arg(value).arg(spin->Value()) +
+                                Describe(iface);
+            if (!step || std::fabs(*step - spin->Increment()) > 1e-6 * spin->Increment())
+                problems << QStringLiteral("spoken step in '%1' is not %2: ").arg(value).arg(spin->Increment()) +
                                 Describe(iface);
         }
 

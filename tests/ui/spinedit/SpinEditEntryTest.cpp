@@ -232,6 +232,8 @@ private slots:
         fRig->Mark();
         SpinEditEntry* entry = OpenWith(spin, Qt::Key_F2);
         QVERIFY(entry != nullptr);
+        // The entry opens holding the value, selected: Delete clears it.
+        QTest::keyClick(entry->Editor(), Qt::Key_Delete);
         QTest::keyClicks(entry->Editor(), typed);
         QTest::keyClick(entry->Editor(), Qt::Key_Return);
 

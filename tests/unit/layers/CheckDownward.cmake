@@ -13,7 +13,8 @@
 #   cmake -DSOURCE_DIR=<src> [-DALLOWED=<file>:<header>|...] -P CheckDownward.cmake
 #
 # ALLOWED names upward includes that stay until their owner moves them, as
-# "operation/StatusPoll.cpp:settings/SystemSettings.h". One that is no longer
+# "operation/StatusPoll.cpp:settings/SystemSettings.h" (the header as found
+# from src/, however the include spells it). One that is no longer
 # there fails the check too, so the list cannot outlive its entries.
 
 # IN_LIST and unquoted comparisons as the project's own CMake files have them.
@@ -63,14 +64,34 @@ foreach(source IN LISTS sources)
     if(own STREQUAL "")
         message(FATAL_ERROR "CheckDownward: src/${folder}/ has no place in the order (${order}, model)")
     endif()
+    get_filename_component(source_dir "${source}" DIRECTORY)
     file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS lines)
-        if(NOT line MATCHES "#[ \t]*include[ \t]*[<\"](([^/>\"]+)/[^>\"]+)[>\"]")
+        if(NOT line MATCHES "#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
             continue()
         endif()
-        set(header "${CMAKE_MATCH_1}")
-        # Only the house's folders count; <QtCore/QString> is nobody's layer.
-        set(target_folder "${CMAKE_MATCH_2}")
+        set(bracket "${CMAKE_MATCH_1}")
+        set(written "${CMAKE_MATCH_2}")
+        # The file the compiler takes: a quoted name is looked for beside the
+        # including file first, so "../settings/X.h" from link/ is settings/X.h
+        # (a dot segment leaves the folder whether or not the file is there);
+        # anything else is found from src/.
+        set(resolved "${written}")
+        if(bracket STREQUAL "\"" AND
+           (written MATCHES "(^|/)\\.\\.?(/|$)" OR EXISTS "${SOURCE_DIR}/${source_dir}/${written}"))
+            set(resolved "${source_dir}/${written}")
+        endif()
+        cmake_path(NORMAL_PATH resolved)
+        set(header "${resolved}")
+        if(NOT resolved STREQUAL written)
+            set(header "${written} (${resolved})")
+        endif()
+        # Only the house's folders count; <QtCore/QString> is nobody's layer,
+        # and neither is a file outside src/.
+        if(NOT resolved MATCHES "^([^/]+)/")
+            continue()
+        endif()
+        set(target_folder "${CMAKE_MATCH_1}")
         pp_rank("${target_folder}" target)
         if(target STREQUAL "")
             continue()
@@ -89,8 +110,8 @@ foreach(source IN LISTS sources)
         if(NOT upward)
             continue()
         endif()
-        if("${source}:${header}" IN_LIST ALLOWED)
-            list(APPEND seen_allowed "${source}:${header}")
+        if("${source}:${resolved}" IN_LIST ALLOWED)
+            list(APPEND seen_allowed "${source}:${resolved}")
             message("src/${source} includes ${header}: ${folder}/ may not use ${target_folder}/ (allowed for now)")
             continue()
         endif()

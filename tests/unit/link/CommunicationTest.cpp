@@ -344,6 +344,7 @@ TEST_P(LostCommunication, PromptsAndActsOnTheAnswer)
     rig.Link.Flags.LoggingEnabled = true;
     rig.Link.Port.SetAllowEvents(true);
     rig.Link.Port.SetOnTimeout([&rig](TLKComPort*) { rig.Link.Comm.HandleCommTimeout(); });
+    rig.Link.Comm.SetQuestionAfterMs(0); // the first time-out asks
     rig.Link.Dialogs.AnswerButton(GetParam().answer);
 
     EXPECT_EQ(rig.Link.Comm.QueryInt(":PULS0:BCO"), 0);
@@ -379,6 +380,7 @@ TEST_P(SilenceStart, IsTheLastReplyOrTheFirstLineNotTheOperatorsAnswer)
     rig.Link.Comm.SetPauseMs(1);
     rig.Link.Port.SetAllowEvents(true);
     rig.Link.Port.SetOnTimeout([&rig](TLKComPort*) { rig.Link.Comm.HandleCommTimeout(); });
+    rig.Link.Comm.SetQuestionAfterMs(0); // the first time-out asks
     QDateTime asked;
     rig.Link.Dialogs.OnQuestion([&asked](const platform::ScriptedDialogs::Shown&) {
         asked = QDateTime::currentDateTime();

@@ -173,6 +173,7 @@ TEST(TaskPump, RestartChosenAfterATimeOutEndsThePass)
 {
     OperationRig rig({QStringLiteral("--silent")});
     rig.Port.SetResponseTime(200);
+    rig.Comm.SetQuestionAfterMs(0); // the first time-out asks
     rig.Dialogs.AnswerButton(platform::DialogButton::Yes); // "Communications lost. Restart?"
     rig.Pump.QueuedCommandToPort(QStringLiteral(":PULS1:STAT 1"));
     rig.Pump.QueuedCommandToPort(QStringLiteral(":PULS2:STAT 1"));

@@ -93,7 +93,7 @@ TEST(Timeline, AllZeroCacheBeforeTheFirstReadingDrawsOneT0PulseAndNothingElse)
 {
     const SystemSettings system;
     const TChannelStateArray channels{};
-    const Timeline timeline = Timeline::Compute(system, channels, TimelineRequest{0, 5, -1 * us, 10 * us, true});
+    const Timeline timeline = Timeline::Compute(system, channels, TimelineRequest{0, 5, -1 * us, 10 * us, true, {}});
     EXPECT_EQ(Pulses(timeline.Rows[0]), "0-10");
     EXPECT_DOUBLE_EQ(timeline.Period, 1 * us);
     for (std::size_t i = 1; i < timeline.Rows.size(); ++i) {
