@@ -32,9 +32,17 @@ SaveOutcome SettingsFileCommands::SaveToFile()
     const QScopedValueRollback running(fRunning, true);
     SaveOutcome outcome;
     // A saved file never holds older values than the generator's.
+    fHost.ShowReadingWindow();
     fHost.Initialize();
+    const bool cancelled = fHost.ReadingCancelled();
+    fHost.CloseMessageWindow();
     if (Ending())
         return outcome;
+    if (cancelled) {
+        outcome.Result = SaveOutcome::Kind::NoFileChosen;
+        fDialogs.ShowMessage(SaveCancelledText());
+        return outcome;
+    }
     // Half a reading, or one with replies that were no values, saved would
     // pass for the generator's settings when it is restored.
     if (!fHost.LastReadingOutcome().Complete() || fHost.Snapshot().isEmpty()) {

@@ -40,6 +40,12 @@ public:
     // Asked after every line of the replay: the operator wants it to stop.
     // What has gone out stays; nothing more of the file is sent.
     virtual bool ReplayCancelled() { return false; }
+    // The message window for a save's reading, counting its queries, with a
+    // Cancel that gives the save up (the reading itself goes to its end, so
+    // that the window is not left half read).
+    virtual void ShowReadingWindow() { ShowMessageWindow(); }
+    // Asked once the save's reading is over, before its window closes.
+    virtual bool ReadingCancelled() { return false; }
 };
 
 // A command line of a replayed file that the generator refused: its error

@@ -137,6 +137,8 @@ public:
     void CloseMessageWindow() override;
     void ReplayProgress(int line, int lines) override;
     bool ReplayCancelled() override;
+    void ShowReadingWindow() override;
+    bool ReadingCancelled() override;
     // StatusPollHost
     bool ShotCounterPageShown() const override;
     void ShowRunning(bool running) override;

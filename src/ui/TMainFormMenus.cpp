@@ -247,3 +247,15 @@ bool TMainFormLink::ReplayCancelled()
 {
     return fForm.MessageForm != nullptr && fForm.MessageForm->CancelRequested();
 }
+
+void TMainFormLink::ShowReadingWindow()
+{
+    if (fForm.MessageForm != nullptr)
+        fForm.MessageForm->OfferReadingCancel(true);
+    fForm.ShowMessageWindow();
+}
+
+bool TMainFormLink::ReadingCancelled()
+{
+    return fForm.MessageForm != nullptr && fForm.MessageForm->CancelRequested();
+}

@@ -8,6 +8,7 @@
 #include "WindowRig.h"
 
 #include "storage/SettingsCompare.h"
+#include "storage/SettingsFileCommands.h"
 #include "ui/CompareWindow.h"
 #include "ui/TMessageForm.h"
 
@@ -161,6 +162,37 @@ private slots:
         QVERIFY(cancelOffered);
         QTest::qWait(200);
         QVERIFY(Window(rig.Form) == nullptr || !Window(rig.Form)->isVisible());
+    }
+
+    // A save reads the generator first: the message window counts that
+    // reading's queries, and its Cancel gives the save up before any file is
+    // asked for, saying so.
+    void TheSavesReadingShowsItsProgressAndCancelGivesTheSaveUp()
+    {
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("saved.txt"));
+        WindowRig rig(QStringLiteral("M424"), {QStringLiteral("--reply-delay"), QStringLiteral("10")});
+        QVERIFY(rig.Start());
+        rig.Form.show();
+        TMessageForm& message = *rig.Form.MessageForm;
+
+        bool progressShown = false;
+        bool cancelOffered = false;
+        Meanwhile cancel([&] { return message.isVisible() && message.ProgressBar->isVisible(); },
+                         [&] {
+                             progressShown = message.ProgressLabel->text().endsWith(QLatin1String(" queries"));
+                             cancelOffered = message.CancelBtn->isVisible() && message.CancelBtn->isEnabled();
+                             message.CancelBtn->click();
+                         });
+        rig.Dialogs.AnswerFile(path);
+        const SaveOutcome outcome = rig.Link().FileCommands.SaveToFile();
+        QVERIFY(cancel.Done);
+        QVERIFY(!message.isVisible());
+        QVERIFY(progressShown);
+        QVERIFY(cancelOffered);
+        QCOMPARE(outcome.Result, SaveOutcome::Kind::NoFileChosen);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(rig.Dialogs.Texts().last(), QStringLiteral("Save to file was cancelled"));
     }
 };
 

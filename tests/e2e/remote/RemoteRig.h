@@ -124,7 +124,10 @@ public:
                                   "  accepter: %1tcp,127.0.0.1,%2\n"
                                   "  connector: serialdev,%3,%4n81,local\n"
                                   "  options:\n"
-                                  "    kickolduser: true\n")
+                                  "    kickolduser: true\n"
+                                  // Each reply passed on at once: ser2net
+                                  // otherwise holds bytes back a little.
+                                  "    chardelay: false\n")
                        .arg(accepter == Accepter::Rfc2217 ? QStringLiteral("telnet(rfc2217),") : QString())
                        .arg(fPort)
                        .arg(fDevice)
