@@ -69,7 +69,7 @@ TEST(SettingsSave, TheFreshReadingIsWrittenByteForByteUnderTheTypedNamePlusTxt)
     rig.Dialogs.AnswerFile(dir.filePath(QStringLiteral("bench")));
     rig.Commands.SaveToFile();
 
-    EXPECT_EQ(rig.Host.Calls, QStringList({"Initialize"}));
+    EXPECT_EQ(rig.Host.Calls, QStringList({"ShowMessageWindow", "Initialize", "CloseMessageWindow"}));
     EXPECT_EQ(rig.Dialogs.Texts(), QStringList({"Save system parameters|Text file|*.txt"}));
     const QByteArray bytes = ReadBytes(path);
     EXPECT_EQ(bytes, kReading.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
@@ -86,10 +86,28 @@ TEST(SettingsSave, CancellingSaysSoAndWritesNothing)
     QTemporaryDir dir;
     rig.Host.ReadSnapshot = kReading;
     rig.Commands.SaveToFile();
-    EXPECT_EQ(rig.Host.Calls, QStringList({"Initialize"}));
+    // The reading counts its queries in the message window, which goes
+    // before the file is asked for.
+    EXPECT_EQ(rig.Host.Calls, QStringList({"ShowMessageWindow", "Initialize", "CloseMessageWindow"}));
     EXPECT_EQ(rig.Dialogs.Texts(),
               QStringList({"Save system parameters|Text file|*.txt", "Save to file was cancelled"}));
     EXPECT_EQ(rig.Dialogs.Questions().last().Kind, DialogKind::Plain);
+    EXPECT_TRUE(Entries(dir.path()).isEmpty());
+}
+
+// Cancel in the reading's message window gives the save up: no file is
+// asked for and none is written, and the operator is told.
+TEST(SettingsSave, CancellingTheReadingAsksForNoFile)
+{
+    StorageRig rig;
+    QTemporaryDir dir;
+    rig.Host.ReadSnapshot = kReading;
+    rig.Host.CancelReading = true;
+    rig.Dialogs.AnswerFile(dir.filePath(QStringLiteral("bench")));
+    const SaveOutcome outcome = rig.Commands.SaveToFile();
+    EXPECT_EQ(outcome.Result, SaveOutcome::Kind::NoFileChosen);
+    EXPECT_EQ(rig.Host.Calls, QStringList({"ShowMessageWindow", "Initialize", "CloseMessageWindow"}));
+    EXPECT_EQ(rig.Dialogs.Texts(), QStringList({"Save to file was cancelled"}));
     EXPECT_TRUE(Entries(dir.path()).isEmpty());
 }
 

@@ -45,6 +45,9 @@ public:
     void ShowMessageWindow() override { Calls.append(QStringLiteral("ShowMessageWindow")); }
     void CloseMessageWindow() override { Calls.append(QStringLiteral("CloseMessageWindow")); }
     bool ReplayCancelled() override { return Cancel && Cancel(); }
+    bool ReadingCancelled() override { return CancelReading; }
+    // A save's reading is given up by the operator.
+    bool CancelReading = false;
     // When set, asked after every line of a replay.
     std::function<bool()> Cancel;
 
