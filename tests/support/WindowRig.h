@@ -46,6 +46,25 @@ private:
     bool fQuit = false;
 };
 
+// The creation handler against the simulator with the test's services and a
+// 2 ms pause; the launch timer is stopped, so that no reading runs behind the
+// test's back. False when no generator was found.
+inline bool CreateWindowStopped(TMainForm& form, platform::Dialogs& dialogs, platform::KeyboardState& keyboard,
+                                platform::ApplicationControl& app, platform::PortDirectory& ports)
+{
+    TStartupServices services;
+    services.Dialogs = &dialogs;
+    services.Keyboard = &keyboard;
+    services.App = &app;
+    services.Ports = &ports;
+    services.Arguments = QStringList{QStringLiteral("pulsepanel")};
+    services.PauseMs = 2;
+    if (!form.FormCreate(services) || form.Link == nullptr || form.Link->Flags.DemoMode)
+        return false;
+    form.Link->LaunchTimer.stop();
+    return true;
+}
+
 class WindowRig {
 public:
     explicit WindowRig(const QString& model, const QStringList& simOptions = {})
@@ -66,16 +85,8 @@ public:
     // reading calls RunLaunchReading().
     bool Start()
     {
-        TStartupServices services;
-        services.Dialogs = &Dialogs;
-        services.Keyboard = &Keyboard;
-        services.App = &App;
-        services.Ports = &Ports;
-        services.Arguments = QStringList{QStringLiteral("pulsepanel")};
-        services.PauseMs = 2;
-        if (!Form.FormCreate(services) || Form.Link == nullptr || Form.Link->Flags.DemoMode)
+        if (!CreateWindowStopped(Form, Dialogs, Keyboard, App, Ports))
             return false;
-        Form.Link->LaunchTimer.stop();
         return true;
     }
 

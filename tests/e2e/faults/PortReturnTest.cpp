@@ -45,16 +45,8 @@ public:
     // run as in the program.
     bool Start()
     {
-        TStartupServices services;
-        services.Dialogs = &Dialogs;
-        services.Keyboard = &Keyboard;
-        services.App = &App;
-        services.Ports = &Ports;
-        services.Arguments = QStringList{QStringLiteral("pulsepanel")};
-        services.PauseMs = 2;
-        if (!Form.FormCreate(services) || Form.Link == nullptr || Form.Link->Flags.DemoMode)
+        if (!CreateWindowStopped(Form, Dialogs, Keyboard, App, Ports))
             return false;
-        Form.Link->LaunchTimer.stop();
         QObject::connect(&Form, &QWidget::windowTitleChanged, &Form,
                          [this](const QString& title) { Titles.append(title); });
         Form.LaunchTimerTimer();

@@ -56,16 +56,8 @@ public:
     {
         if (!Server->Start())
             return false;
-        TStartupServices services;
-        services.Dialogs = &Dialogs;
-        services.Keyboard = &Keyboard;
-        services.App = &App;
-        services.Ports = &Ports;
-        services.Arguments = QStringList{QStringLiteral("pulsepanel")};
-        services.PauseMs = 2;
-        if (!Form.FormCreate(services) || Form.Link == nullptr || Form.Link->Flags.DemoMode)
+        if (!CreateWindowStopped(Form, Dialogs, Keyboard, App, Ports))
             return false;
-        Form.Link->LaunchTimer.stop();
         return true;
     }
 
