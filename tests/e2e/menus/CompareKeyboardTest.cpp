@@ -64,6 +64,31 @@ private:
     QTimer fTimer;
 };
 
+// Clicks Cancel as soon as the message window counts a reading's queries,
+// noting whether the count and an enabled Cancel were there.
+class CancelAtTheFirstCount {
+public:
+    explicit CancelAtTheFirstCount(TMessageForm& message)
+        : fAct([&message] { return message.isVisible() && message.ProgressBar->isVisible(); },
+               [this, &message] {
+                   ProgressShown = message.ProgressLabel->text().endsWith(QLatin1String(" queries"));
+                   CancelOffered = message.CancelBtn->isVisible() && message.CancelBtn->isEnabled();
+                   message.CancelBtn->click();
+               }),
+          Done(fAct.Done)
+    {
+    }
+
+    bool ProgressShown = false;
+    bool CancelOffered = false;
+
+private:
+    Meanwhile fAct;
+
+public:
+    const bool& Done;
+};
+
 } // namespace
 
 class CompareKeyboardTest : public QObject {
@@ -147,19 +172,12 @@ private slots:
         rig.Form.show();
         TMessageForm& message = *rig.Form.MessageForm;
 
-        bool progressShown = false;
-        bool cancelOffered = false;
-        Meanwhile cancel([&] { return message.isVisible() && message.ProgressBar->isVisible(); },
-                         [&] {
-                             progressShown = message.ProgressLabel->text().endsWith(QLatin1String(" queries"));
-                             cancelOffered = message.CancelBtn->isVisible() && message.CancelBtn->isEnabled();
-                             message.CancelBtn->click();
-                         });
+        CancelAtTheFirstCount cancel(message);
         rig.Dialogs.AnswerFile(path);
         MenuAction(rig.Form, "CompareWithFile1")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(cancel.Done && !message.isVisible(), 30000);
-        QVERIFY(progressShown);
-        QVERIFY(cancelOffered);
+        QVERIFY(cancel.ProgressShown);
+        QVERIFY(cancel.CancelOffered);
         QTest::qWait(200);
         QVERIFY(Window(rig.Form) == nullptr || !Window(rig.Form)->isVisible());
     }
@@ -176,20 +194,13 @@ private slots:
         rig.Form.show();
         TMessageForm& message = *rig.Form.MessageForm;
 
-        bool progressShown = false;
-        bool cancelOffered = false;
-        Meanwhile cancel([&] { return message.isVisible() && message.ProgressBar->isVisible(); },
-                         [&] {
-                             progressShown = message.ProgressLabel->text().endsWith(QLatin1String(" queries"));
-                             cancelOffered = message.CancelBtn->isVisible() && message.CancelBtn->isEnabled();
-                             message.CancelBtn->click();
-                         });
+        CancelAtTheFirstCount cancel(message);
         rig.Dialogs.AnswerFile(path);
         const SaveOutcome outcome = rig.Link().FileCommands.SaveToFile();
         QVERIFY(cancel.Done);
         QVERIFY(!message.isVisible());
-        QVERIFY(progressShown);
-        QVERIFY(cancelOffered);
+        QVERIFY(cancel.ProgressShown);
+        QVERIFY(cancel.CancelOffered);
         QCOMPARE(outcome.Result, SaveOutcome::Kind::NoFileChosen);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(rig.Dialogs.Texts().last(), QStringLiteral("Save to file was cancelled"));
